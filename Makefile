@@ -1,0 +1,27 @@
+# The two set-up commands: `make run` and `make test` (see README.md).
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build build-test deps deps-test clean
+
+deps:
+	@tools/install-deps.sh run
+
+deps-test:
+	@tools/install-deps.sh test
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS)
+
+run: build
+	cd build/run && ../kadenzo
+
+build-test: deps-test
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKADENZO_SANITIZE=ON -DKADENZO_TESTS=ON -DKADENZO_BENCH=ON
+	cmake --build build-test -j $(JOBS)
+
+test: build-test
+	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build build-test

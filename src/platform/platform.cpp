@@ -1,0 +1,2 @@
+// Shared pieces of the platform layer.
+#include "platform/platform.h"
