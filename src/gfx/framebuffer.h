@@ -7,17 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/device_mode.h"
+
 namespace kadenzo::gfx {
 
 struct Rgb {
     uint8_t r, g, b;
-};
-
-// The device a graphics device code selects.
-struct DeviceMode {
-    int width;    // pixels
-    int height;   // pixels
-    int colours;  // 16 or 2
 };
 
 class Framebuffer {
@@ -36,6 +31,7 @@ public:
     void set(int x, int y, uint8_t c) { pixels_[static_cast<std::size_t>(y) * mode_.width + x] = c; }
     uint8_t* row(int y) { return &pixels_[static_cast<std::size_t>(y) * mode_.width]; }
     const uint8_t* row(int y) const { return &pixels_[static_cast<std::size_t>(y) * mode_.width]; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
 
     // Bumped by every drawing call, so a presenter can tell when something changed.
     uint64_t generation() const { return generation_; }
