@@ -35,17 +35,24 @@ template <typename Put>
 void lay_arrow(const Framebuffer& fb, const Pointer& pointer, Put put) {
     if (!pointer.visible()) return;
     const auto white = static_cast<uint8_t>(fb.max_colour());
+    lay_pointer(pointer, fb.width(), fb.height(), [&](int x, int y, bool outline) {
+        put(static_cast<std::size_t>(y) * fb.width() + x, outline ? uint8_t{0} : white);
+    });
+}
+}  // namespace
+
+void lay_pointer(const Pointer& pointer, int width, int height,
+                 const std::function<void(int x, int y, bool outline)>& put) {
     for (std::size_t j = 0; j < ARROW.size(); ++j) {
         const int y = pointer.y + static_cast<int>(j);
-        if (y < 0 || y > fb.max_y()) continue;
+        if (y < 0 || y >= height) continue;
         for (int i = 0; ARROW[j][i] != '\0'; ++i) {
             const int x = pointer.x + i;
-            if (x < 0 || x > fb.max_x() || ARROW[j][i] == ' ') continue;
-            put(static_cast<std::size_t>(y) * fb.width() + x, ARROW[j][i] == 'X' ? uint8_t{0} : white);
+            if (x < 0 || x >= width || ARROW[j][i] == ' ') continue;
+            put(x, y, ARROW[j][i] == 'X');
         }
     }
 }
-}  // namespace
 
 void compose_pointer(const Framebuffer& fb, const Pointer& pointer, std::vector<uint8_t>& out_indices) {
     out_indices = fb.pixels();

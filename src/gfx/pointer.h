@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kadenzo::gfx {
@@ -20,6 +21,11 @@ struct Pointer {
     void hide() { ++hide_count; }
     void show() { --hide_count; }
 };
+
+// Calls put(x, y, outline) for each pixel of the arrow that lies on a device
+// of width x height: outline pixels are black, the others white.
+void lay_pointer(const Pointer& pointer, int width, int height,
+                 const std::function<void(int x, int y, bool outline)>& put);
 
 // The picture as palette indices with the pointer laid over it when it is
 // shown: a white arrow with a black outline, its tip at the hot spot.

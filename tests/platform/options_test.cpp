@@ -1,0 +1,81 @@
+// The platform's options are taken out of the command line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+#include "platform/platform_start.h"
+
+namespace kadenzo::platform {
+namespace {
+
+PlatformOptions take(std::vector<const char*> args) {
+    return take_platform_options(static_cast<int>(args.size()), args.data());
+}
+
+using Args = std::vector<std::string>;
+
+TEST(PlatformOptions, TakenOutOfTheCommandLine) {
+    const struct {
+        std::vector<const char*> argv;
+        bool headless;
+        std::string script;
+        Args rest;
+    } cases[] = {
+        {{"kadenzo"}, false, "", {"kadenzo"}},
+        {{"kadenzo", "song.kdz", "-H"}, false, "", {"kadenzo", "song.kdz", "-H"}},
+        {{"kadenzo", "--headless", "song.kdz"}, true, "", {"kadenzo", "song.kdz"}},
+        {{"kadenzo", "--script", "run.kds", "-debug"}, true, "run.kds", {"kadenzo", "-debug"}},
+        {{"kadenzo", "--script=run.kds", "/e:2"}, true, "run.kds", {"kadenzo", "/e:2"}},
+        {{"kadenzo", "--verbose", "--", "a.kdz", "--x=1"}, false, "", {"kadenzo", "a.kdz"}},
+        {{"kadenzo", "-headless"}, false, "", {"kadenzo", "-headless"}},  // one dash is the program's
+    };
+    for (const auto& c : cases) {
+        const PlatformOptions o = take(c.argv);
+        EXPECT_EQ(o.headless, c.headless);
+        EXPECT_EQ(o.script, c.script);
+        EXPECT_EQ(o.arguments, c.rest);
+        EXPECT_EQ(o.error, "");
+    }
+}
+
+TEST(PlatformOptions, ScriptWithoutFileIsAnError) {
+    EXPECT_NE(take({"kadenzo", "--script"}).error, "");
+    EXPECT_NE(take({"kadenzo", "--script="}).error, "");
+}
+
+TEST(StartPlatform, HeadlessRunsTheScriptAndBadInputEndsWithCodeTwo) {
+    const std::string good = testing::TempDir() + "start_good.kds";
+    const std::string bad = testing::TempDir() + "start_bad.kds";
+    std::ofstream(good) << "key Esc\n";
+    std::ofstream(bad) << "key Esc\nclik 1 2\n";
+
+    PlatformStart start = start_platform(take({"kadenzo", "--script", good.c_str()}), 720, 348);
+    ASSERT_NE(start.platform, nullptr);
+    ASSERT_EQ(start.headless, start.platform.get());
+    start.platform->wait(0);
+    Key key;
+    ASSERT_TRUE(start.platform->poll_key(key));
+    EXPECT_EQ(key, (Key{27, false}));
+
+    start = start_platform(take({"kadenzo", "--script", bad.c_str()}), 720, 348);
+    EXPECT_EQ(start.platform, nullptr);
+    EXPECT_EQ(start.exit_code, 2);
+    EXPECT_EQ(start.message, bad + ":2: unknown command 'clik'");
+
+    start = start_platform(take({"kadenzo", "--script"}), 720, 348);
+    EXPECT_EQ(start.platform, nullptr);
+    EXPECT_EQ(start.exit_code, 2);
+
+    start = start_platform(take({"kadenzo", "--headless"}), 720, 348);
+    EXPECT_NE(start.headless, nullptr);
+    EXPECT_FALSE(start.platform->quit_requested());  // no script: runs until told
+    std::remove(good.c_str());
+    std::remove(bad.c_str());
+}
+
+}  // namespace
+}  // namespace kadenzo::platform
