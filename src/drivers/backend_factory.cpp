@@ -1,0 +1,56 @@
+// Back ends by name, and the stand-in for a name this build does not serve.
+#include <time.h>
+
+#include <utility>
+
+#include "drivers/driver_backend.h"
+#include "drivers/monitor_backend.h"
+#include "drivers/synth_backend.h"
+#include "drivers/wavfile_backend.h"
+
+namespace kadenzo::drivers {
+
+namespace {
+
+// A driver file naming a back end that does not exist loads, but never opens.
+class MissingBackend final : public DriverBackend {
+public:
+    explicit MissingBackend(std::string reason) : reason_(std::move(reason)) {}
+    int open(const void*) override { return 0; }
+    int close() override { return 1; }
+    int send_byte(uint8_t, uint16_t, int64_t) override { return 0; }
+    int send_2(uint8_t, uint8_t, uint16_t, int64_t) override { return 0; }
+    int send_3(uint8_t, uint8_t, uint8_t, uint8_t, int64_t) override { return 0; }
+    int read(uint8_t*, int, uint8_t) override { return 0; }
+    int input_on(InputCallback, uint8_t, uint8_t) override { return 0; }
+    int load_bank(const std::filesystem::path&) override { return 0; }
+    int set_hardware(int, int) override { return 0; }
+    int set_special(int, const uint8_t*) override { return 0; }
+    int set_thru(int, uint16_t) override { return 0; }
+    int input_off(uint8_t, uint8_t) override { return 0; }
+    std::string last_error() const override { return reason_; }
+
+private:
+    std::string reason_;
+};
+
+}  // namespace
+
+int64_t steady_now_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+std::unique_ptr<DriverBackend> make_backend(std::string_view name, const BackendOptions& options) {
+    if (name == "synth") return std::make_unique<SynthBackend>(options);
+    if (name == "wavfile") return std::make_unique<WavfileBackend>(options);
+    if (name == "monitor") return std::make_unique<MonitorBackend>(options);
+    if (name == "jack" || name == "alsa" || name == "serial") {
+        return std::make_unique<MissingBackend>("the " + std::string(name) +
+                                                " driver is not part of this build");
+    }
+    return std::make_unique<MissingBackend>("unknown driver back end \"" + std::string(name) + "\"");
+}
+
+}  // namespace kadenzo::drivers

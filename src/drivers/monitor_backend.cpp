@@ -1,0 +1,210 @@
+// The monitor driver. Every open of the pipe is non-blocking, so DRV_OPEN
+// never waits for a writer; the input thread sleeps in poll() on the pipe and
+// a wake-up pipe that DRV_CLOSE uses to end it.
+#include "drivers/monitor_backend.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace kadenzo::drivers {
+
+namespace {
+
+constexpr const char* LOG_NAME = "kadenzo-midi.log";
+constexpr const char* PIPE_NAME = "kadenzo-midi.in";
+
+// Whole microseconds, rounded down also before the opening moment.
+int64_t floor_us(int64_t ns) { return ns >= 0 ? ns / 1000 : -((-ns + 999) / 1000); }
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+MonitorBackend::MonitorBackend(BackendOptions options) : options_(std::move(options)) {
+    if (!options_.clock) options_.clock = steady_now_ns;
+}
+
+MonitorBackend::~MonitorBackend() { close(); }
+
+int MonitorBackend::open(const void*) {
+    std::lock_guard lock(open_mutex_);
+    if (open_) return 1;
+    std::filesystem::path path = options_.directory / LOG_NAME;
+    std::FILE* log = std::fopen(path.c_str(), "a");
+    {
+        std::lock_guard log_lock(log_mutex_);
+        if (!log) {
+            error_ = "can't write " + path.string() + ": " + std::strerror(errno);
+            return 0;
+        }
+        error_.clear();
+        open_ns_ = options_.clock();
+        log_ = log;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "opened (IRQ %d, base port %x); time_us since open, ideal = due time of "
+                  "a send, thru = arrival of echoed input; port mask; bytes",
+                  irq_, base_port_);
+    log_remark(text);
+    start_input();
+    open_ = true;
+    return 1;
+}
+
+int MonitorBackend::close() {
+    std::lock_guard lock(open_mutex_);
+    if (!open_) return 1;
+    open_ = false;
+    stop_input();
+    input_.clear_callback();
+    log_remark("closed");
+    std::lock_guard log_lock(log_mutex_);
+    std::fclose(log_);
+    log_ = nullptr;
+    return 1;
+}
+
+void MonitorBackend::start_input() {
+    std::filesystem::path path = options_.directory / PIPE_NAME;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && ::mkfifo(path.c_str(), 0600) != 0) {
+        log_remark(std::string("no input: can't create ") + PIPE_NAME + ": " + std::strerror(errno));
+        return;
+    }
+    if (::stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) {
+        log_remark(std::string("no input: ") + PIPE_NAME + " is not a named pipe");
+        return;
+    }
+    pipe_fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    pipe_keep_fd_ = pipe_fd_ >= 0 ? ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (pipe_keep_fd_ < 0 || ::pipe2(wake_fds_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        log_remark(std::string("no input: can't open ") + PIPE_NAME + ": " + std::strerror(errno));
+        stop_input();
+        return;
+    }
+    input_thread_ = std::thread([this] { input_loop(); });
+}
+
+void MonitorBackend::stop_input() {
+    if (input_thread_.joinable()) {
+        uint8_t wake = 1;
+        while (::write(wake_fds_[1], &wake, 1) < 0 && errno == EINTR) {
+        }
+        input_thread_.join();
+    }
+    close_fd(pipe_fd_);
+    close_fd(pipe_keep_fd_);
+    close_fd(wake_fds_[0]);
+    close_fd(wake_fds_[1]);
+}
+
+void MonitorBackend::input_loop() {
+    uint8_t buffer[256];
+    for (;;) {
+        pollfd fds[2] = {{pipe_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents != 0 || (fds[0].revents & (POLLERR | POLLNVAL)) != 0) return;
+        if ((fds[0].revents & POLLIN) == 0) continue;
+        ssize_t n = ::read(pipe_fd_, buffer, sizeof buffer);
+        if (n <= 0) continue;  // EAGAIN after a spurious wake-up
+        auto count = static_cast<std::size_t>(n);
+        if (thru_on_) log_event("thru", options_.clock(), thru_ports_, buffer, count);
+        input_.deliver(buffer, count);
+    }
+}
+
+void MonitorBackend::log_remark(const std::string& text) {
+    std::lock_guard lock(log_mutex_);
+    if (!log_) return;
+    std::fprintf(log_, "# %s\n", text.c_str());
+    std::fflush(log_);
+}
+
+int MonitorBackend::log_event(const char* kind, int64_t time_ns, uint16_t port_mask,
+                              const uint8_t* bytes, std::size_t count) {
+    std::lock_guard lock(log_mutex_);
+    if (!log_) return 0;
+    std::string line = std::to_string(floor_us(time_ns - open_ns_));
+    char field[16];
+    std::snprintf(field, sizeof field, " %s %04x", kind, port_mask);
+    line += field;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(field, sizeof field, " %02x", bytes[i]);
+        line += field;
+    }
+    line += '\n';
+    // A failed write (disk full) loses the line, not the music: the send is
+    // still accepted, and the reason kept for the user.
+    if (std::fputs(line.c_str(), log_) < 0 || std::fflush(log_) != 0) {
+        error_ = std::string("can't write ") + LOG_NAME + ": " + std::strerror(errno);
+    }
+    return 1;
+}
+
+int MonitorBackend::send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) {
+    return log_event("ideal", due_ns, port_mask, &byte, 1);
+}
+
+int MonitorBackend::send_2(uint8_t status, uint8_t data, uint16_t port_mask, int64_t due_ns) {
+    const uint8_t bytes[2] = {status, data};
+    return log_event("ideal", due_ns, port_mask, bytes, 2);
+}
+
+int MonitorBackend::send_3(uint8_t status, uint8_t data1, uint8_t data2, uint8_t port_mask,
+                           int64_t due_ns) {
+    const uint8_t bytes[3] = {status, data1, data2};
+    return log_event("ideal", due_ns, port_mask, bytes, 3);
+}
+
+int MonitorBackend::read(uint8_t* buffer, int size, uint8_t) { return input_.read(buffer, size); }
+
+int MonitorBackend::input_on(InputCallback callback, uint8_t, uint8_t) {
+    input_.set_callback(std::move(callback));
+    return 1;
+}
+
+int MonitorBackend::input_off(uint8_t, uint8_t) {
+    input_.clear_callback();
+    return 1;
+}
+
+int MonitorBackend::load_bank(const std::filesystem::path&) { return 1; }
+
+int MonitorBackend::set_hardware(int irq, int base_port) {
+    irq_ = irq;
+    base_port_ = base_port;
+    return 1;
+}
+
+int MonitorBackend::set_special(int selector, const uint8_t* value) {
+    if (!value) return 0;
+    // The processor delay is kept for the header's sake; a log needs no pacing.
+    log_remark("special " + std::to_string(selector) + ": " + std::to_string(*value));
+    return 1;
+}
+
+int MonitorBackend::set_thru(int on, uint16_t port_mask) {
+    thru_ports_ = port_mask;
+    thru_on_ = on != 0;
+    return 1;
+}
+
+std::string MonitorBackend::last_error() const {
+    std::lock_guard lock(log_mutex_);
+    return error_;
+}
+
+}  // namespace kadenzo::drivers

@@ -1,0 +1,75 @@
+// The "monitor" back end, the diagnostic driver: every event sent is appended
+// to "kadenzo-midi.log" with its time, port mask and bytes; input bytes are
+// read from the named pipe "kadenzo-midi.in" on a thread of its own.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "drivers/driver_backend.h"
+#include "drivers/input_queue.h"
+
+namespace kadenzo::drivers {
+
+// Log lines, one per event:
+//   <microseconds> ideal <port mask> <bytes>   a send, at its ideal (due)
+//                                              time counted from DRV_OPEN
+//   <microseconds> thru <port mask> <bytes>    input echoed by thru, at the
+//                                              time it arrived
+// times in decimal, mask (4 digits) and bytes in hexadecimal; lines starting
+// with "#" are remarks (opened, closed, settings).
+//
+// The pipe stands for every input port: bytes written into it reach the
+// program whatever the input mask, while input is on.
+class MonitorBackend final : public DriverBackend {
+public:
+    explicit MonitorBackend(BackendOptions options);
+    ~MonitorBackend() override;
+
+    int open(const void* params) override;
+    int close() override;
+    int send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) override;
+    int send_2(uint8_t status, uint8_t data, uint16_t port_mask, int64_t due_ns) override;
+    int send_3(uint8_t status, uint8_t data1, uint8_t data2, uint8_t port_mask,
+               int64_t due_ns) override;
+    int read(uint8_t* buffer, int size, uint8_t input_mask) override;
+    int input_on(InputCallback callback, uint8_t irq, uint8_t input_mask) override;
+    int load_bank(const std::filesystem::path& path) override;
+    int set_hardware(int irq, int base_port) override;
+    int set_special(int selector, const uint8_t* value) override;
+    int set_thru(int on, uint16_t port_mask) override;
+    int input_off(uint8_t irq, uint8_t input_mask) override;
+    std::string last_error() const override;
+
+private:
+    int log_event(const char* kind, int64_t time_ns, uint16_t port_mask, const uint8_t* bytes,
+                  std::size_t count);
+    void log_remark(const std::string& text);
+    void start_input();
+    void stop_input();
+    void input_loop();
+
+    BackendOptions options_;
+    std::mutex open_mutex_;  // open and close
+    std::atomic<bool> open_{false};
+    int64_t open_ns_ = 0;
+    int irq_ = 0xFF;
+    int base_port_ = 0xFFFF;
+
+    mutable std::mutex log_mutex_;  // the log file and the error text
+    std::FILE* log_ = nullptr;
+    std::string error_;
+
+    InputQueue input_;
+    int pipe_fd_ = -1;       // the named pipe, read end
+    int pipe_keep_fd_ = -1;  // our own write end: writers may come and go without EOF
+    int wake_fds_[2] = {-1, -1};
+    std::thread input_thread_;
+    std::atomic<bool> thru_on_{false};
+    std::atomic<uint16_t> thru_ports_{0};
+};
+
+}  // namespace kadenzo::drivers

@@ -1,0 +1,191 @@
+// SDL2 audio output for the synthesizer. The audio callback renders each
+// block and keeps the frame clock in step with the device's pace; a
+// machine without a sound card fails DRV_OPEN at once ("dummy" and "disk"
+// output drivers are no device).
+#include "drivers/synth_backend.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace kadenzo::drivers {
+
+namespace {
+
+bool is_real_output(const char* driver) {
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
+}
+
+}  // namespace
+
+SynthBackend::SynthBackend(BackendOptions options) : options_(std::move(options)) {
+    if (!options_.clock) options_.clock = steady_now_ns;
+}
+
+SynthBackend::~SynthBackend() { close(); }
+
+int SynthBackend::fail(std::string message) {
+    error_ = std::move(message);
+    return 0;
+}
+
+int SynthBackend::open(const void*) {
+    std::unique_lock life(life_mutex_);
+    if (open_) return 1;
+    error_.clear();
+    if (!open_device()) return 0;
+    std::string error;
+    std::filesystem::path bank = bank_path_.empty() ? options_.directory / "kadenzo.ibk" : bank_path_;
+    auto font = read_bank_file(bank, error);
+    if (!renderer_->ok()) error = "the synthesizer could not be created";
+    if (!font || !renderer_->ok() || !renderer_->load_soundfont(*font, error)) {
+        close_device();
+        return fail(error);
+    }
+    renderer_->set_percussion(percussion_);
+    {
+        std::lock_guard lock(frame_clock_mutex_);
+        frame_clock_.start(options_.clock());
+    }
+    open_ = true;
+    SDL_PauseAudioDevice(device_, 0);
+    return 1;
+}
+
+int SynthBackend::open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return fail(std::string("no audio output: ") + SDL_GetError());
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!is_real_output(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(std::string("no audio device (SDL audio driver \"") +
+                    (driver ? driver : "none") + "\")");
+    }
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = WANTED_RATE;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = WANTED_FRAMES;
+    want.callback = audio_callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device_ == 0) {
+        std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail("can't open the audio device: " + reason);
+    }
+    renderer_ = std::make_unique<SynthRenderer>(have.freq);
+    int64_t block_ns = frames_to_ns(have.samples, have.freq);
+    latency_ns_ = block_ns + SEND_MARGIN_NS;
+    std::lock_guard lock(frame_clock_mutex_);
+    frame_clock_ = FrameClock(have.freq, block_ns);
+    return 1;
+}
+
+void SynthBackend::close_device() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);  // returns once the callback has finished
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    device_ = 0;
+    renderer_.reset();
+}
+
+int SynthBackend::close() {
+    std::unique_lock life(life_mutex_);
+    if (!open_) return 1;
+    open_ = false;
+    close_device();
+    return 1;
+}
+
+void SynthBackend::audio_callback(void* self, uint8_t* stream, int length) {
+    auto* backend = static_cast<SynthBackend*>(self);
+    backend->fill(reinterpret_cast<float*>(stream),
+                  length / static_cast<int>(2 * sizeof(float)));
+}
+
+void SynthBackend::fill(float* stereo, int frames) {
+    {
+        std::lock_guard lock(frame_clock_mutex_);
+        frame_clock_.block_started(renderer_->position(), options_.clock());
+    }
+    renderer_->render(stereo, frames);
+}
+
+int SynthBackend::send(const MidiMessage& message, uint16_t port_mask, int64_t due_ns) {
+    std::shared_lock life(life_mutex_);
+    if (!open_) return 0;
+    if (!(port_mask & 1) || !message.is_channel_message()) return 1;
+    int64_t frame;
+    {
+        std::lock_guard lock(frame_clock_mutex_);
+        frame = frame_clock_.frame_at(due_ns + latency_ns_);
+    }
+    return renderer_->queue(frame, message) ? 1 : 0;
+}
+
+int SynthBackend::send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) {
+    if (byte >= 0xF8) return open_ ? 1 : 0;  // clock bytes make no sound
+    std::optional<MidiMessage> message;
+    {
+        std::lock_guard lock(assembler_mutex_);
+        message = assembler_.feed(byte);
+    }
+    if (!message) return open_ ? 1 : 0;
+    return send(*message, port_mask, due_ns);
+}
+
+int SynthBackend::send_2(uint8_t status, uint8_t data, uint16_t port_mask, int64_t due_ns) {
+    auto message = make_midi_message(status, data);
+    if (!message) return open_ ? 1 : 0;
+    return send(*message, port_mask, due_ns);
+}
+
+int SynthBackend::send_3(uint8_t status, uint8_t data1, uint8_t data2, uint8_t port_mask,
+                         int64_t due_ns) {
+    auto message = make_midi_message(status, data1, data2);
+    if (!message) return open_ ? 1 : 0;
+    return send(*message, port_mask, due_ns);
+}
+
+int SynthBackend::read(uint8_t*, int, uint8_t) { return 0; }  // no input ports
+
+int SynthBackend::input_on(InputCallback, uint8_t, uint8_t) { return 1; }
+
+int SynthBackend::input_off(uint8_t, uint8_t) { return 1; }
+
+int SynthBackend::load_bank(const std::filesystem::path& path) {
+    std::unique_lock life(life_mutex_);
+    std::string error;
+    auto font = read_bank_file(path, error);
+    if (!font) return fail(error);
+    bank_path_ = path;
+    if (renderer_ && !renderer_->load_soundfont(*font, error)) return fail(error);
+    return 1;
+}
+
+int SynthBackend::set_hardware(int, int) { return 1; }
+
+int SynthBackend::set_special(int, const uint8_t* value) {
+    if (!value) return 0;
+    std::unique_lock life(life_mutex_);
+    percussion_ = *value == 1;
+    if (renderer_) renderer_->set_percussion(percussion_);
+    return 1;
+}
+
+int SynthBackend::set_thru(int, uint16_t) { return 1; }
+
+std::string SynthBackend::last_error() const {
+    std::shared_lock life(life_mutex_);
+    return error_;
+}
+
+}  // namespace kadenzo::drivers

@@ -1,0 +1,217 @@
+// FluidSynth behind a queue of timed messages. Rendering is split at message
+// frames, so a note starts in the 64-frame block that holds its frame.
+#include "drivers/synth_renderer.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace kadenzo::drivers {
+
+namespace {
+
+constexpr int64_t NS_PER_SECOND = 1'000'000'000;
+constexpr int CHANNELS = 16;
+constexpr int DRUM_CHANNEL = 9;  // channel 10
+constexpr int DRUM_BANK = 128;
+// After the last voice ends, reverb and chorus still ring for a while; past
+// this many seconds the output is silence and is written without synthesis.
+constexpr int QUIET_SECONDS = 4;
+
+// (a * b) / d rounded to nearest, for a up to about a day in nanoseconds.
+int64_t scale_rounded(int64_t a, int64_t b, int64_t d) {
+    int64_t whole = a / d;
+    int64_t rest = a % d;
+    int64_t scaled = whole * b + (rest * b + (rest >= 0 ? d / 2 : -d / 2)) / d;
+    return scaled;
+}
+
+std::string trim(std::string text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.back())) text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && blank(text[start])) ++start;
+    return text.substr(start);
+}
+
+}  // namespace
+
+int64_t ns_to_frames(int64_t ns, int sample_rate) {
+    return scale_rounded(ns, sample_rate, NS_PER_SECOND);
+}
+
+int64_t frames_to_ns(int64_t frames, int sample_rate) {
+    return scale_rounded(frames, NS_PER_SECOND, sample_rate);
+}
+
+std::optional<std::filesystem::path> read_bank_file(const std::filesystem::path& bank_path,
+                                                     std::string& error) {
+    std::ifstream in(bank_path);
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        error = "can't read the instrument bank " + bank_path.string();
+        return std::nullopt;
+    }
+    std::filesystem::path font = trim(line);
+    if (font.empty()) {
+        error = "the instrument bank " + bank_path.string() + " names no SoundFont";
+        return std::nullopt;
+    }
+    if (font.is_relative()) font = bank_path.parent_path() / font;
+    if (!fluid_is_soundfont(font.c_str())) {
+        error = "the SoundFont " + font.string() + " is missing or not a SoundFont";
+        return std::nullopt;
+    }
+    return font;
+}
+
+SynthRenderer::SynthRenderer(int sample_rate) : sample_rate_(sample_rate) {
+    settings_ = new_fluid_settings();
+    if (!settings_) return;
+    fluid_settings_setnum(settings_, "synth.sample-rate", sample_rate);
+    fluid_settings_setnum(settings_, "synth.gain", 0.5);
+    fluid_settings_setint(settings_, "synth.lock-memory", 0);
+    synth_ = new_fluid_synth(settings_);
+    queue_.reserve(1024);
+}
+
+SynthRenderer::~SynthRenderer() {
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
+}
+
+bool SynthRenderer::load_soundfont(const std::filesystem::path& path, std::string& error) {
+    std::lock_guard lock(synth_mutex_);
+    if (!synth_) {
+        error = "the synthesizer could not be created";
+        return false;
+    }
+    if (soundfont_id_ >= 0 && path == soundfont_path_) return true;
+    int id = fluid_synth_sfload(synth_, path.c_str(), 1);
+    if (id == FLUID_FAILED) {
+        error = "can't load the SoundFont " + path.string();
+        return false;
+    }
+    if (soundfont_id_ >= 0) fluid_synth_sfunload(synth_, soundfont_id_, 1);
+    soundfont_id_ = id;
+    soundfont_path_ = path;
+    select_programs();
+    return true;
+}
+
+std::filesystem::path SynthRenderer::soundfont() const {
+    std::lock_guard lock(synth_mutex_);
+    return soundfont_path_;
+}
+
+void SynthRenderer::set_percussion(bool percussion) {
+    std::lock_guard lock(synth_mutex_);
+    percussion_ = percussion;
+    if (synth_) select_programs();
+}
+
+void SynthRenderer::select_programs() {
+    for (int ch = 0; ch < CHANNELS; ++ch) {
+        bool drums = percussion_ || ch == DRUM_CHANNEL;
+        fluid_synth_set_channel_type(synth_, ch, drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+        fluid_synth_bank_select(synth_, ch, drums ? DRUM_BANK : 0);
+        fluid_synth_program_change(synth_, ch, 0);
+    }
+}
+
+int SynthRenderer::channel_bank(int channel) const {
+    std::lock_guard lock(synth_mutex_);
+    int font = 0, bank = -1, preset = 0;
+    if (!synth_ || fluid_synth_get_program(synth_, channel, &font, &bank, &preset) != FLUID_OK) {
+        return -1;
+    }
+    return bank;
+}
+
+bool SynthRenderer::queue(int64_t frame, const MidiMessage& message) {
+    std::lock_guard lock(queue_mutex_);
+    if (queue_.size() >= MAX_QUEUED) return false;
+    auto at = std::upper_bound(queue_.begin(), queue_.end(), frame,
+                               [](int64_t f, const Timed& t) { return f < t.frame; });
+    queue_.insert(at, Timed{frame, message});
+    return true;
+}
+
+std::optional<int64_t> SynthRenderer::last_queued_frame() const {
+    std::lock_guard lock(queue_mutex_);
+    if (queue_.empty()) return std::nullopt;
+    return queue_.back().frame;
+}
+
+std::optional<int64_t> SynthRenderer::next_frame() const {
+    std::lock_guard lock(queue_mutex_);
+    if (queue_.empty()) return std::nullopt;
+    return queue_.front().frame;
+}
+
+void SynthRenderer::render(float* stereo, int frames) {
+    std::lock_guard lock(synth_mutex_);
+    int done = 0;
+    while (done < frames) {
+        int64_t pos = position_.load();
+        apply_due(pos);
+        int chunk = frames - done;
+        if (auto next = next_frame(); next && *next - pos < chunk) {
+            chunk = static_cast<int>(*next - pos);
+        }
+        synthesize(stereo + 2 * done, chunk);
+        done += chunk;
+        position_.store(pos + chunk);
+    }
+}
+
+void SynthRenderer::apply_due(int64_t frame) {
+    for (;;) {
+        MidiMessage m;
+        {
+            std::lock_guard lock(queue_mutex_);
+            if (queue_.empty() || queue_.front().frame > frame) return;
+            m = queue_.front().message;
+            queue_.erase(queue_.begin());
+        }
+        apply(m);
+    }
+}
+
+void SynthRenderer::apply(const MidiMessage& m) {
+    if (!synth_ || !m.is_channel_message()) return;
+    int ch = m.status() & 0x0F;
+    int d1 = m.bytes[1];
+    int d2 = m.bytes[2];
+    switch (m.status() & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
+    case 0x90:
+        if (d2 == 0) fluid_synth_noteoff(synth_, ch, d1);
+        else fluid_synth_noteon(synth_, ch, d1, d2);
+        break;
+    case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
+    case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
+    case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
+    case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
+    case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
+    }
+}
+
+void SynthRenderer::synthesize(float* stereo, int frames) {
+    if (frames <= 0) return;
+    if (!synth_) {
+        std::memset(stereo, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
+        return;
+    }
+    if (fluid_synth_get_active_voice_count(synth_) > 0) quiet_frames_ = 0;
+    if (quiet_frames_ >= int64_t{QUIET_SECONDS} * sample_rate_) {
+        std::memset(stereo, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
+        return;
+    }
+    fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
+    quiet_frames_ += frames;
+}
+
+}  // namespace kadenzo::drivers

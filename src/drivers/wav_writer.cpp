@@ -1,0 +1,134 @@
+// WAV writing with explicit little-endian fields and POSIX writes, so the
+// header patch lands on disk at once, without a second buffer to flush.
+#include "drivers/wav_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace kadenzo::drivers {
+
+namespace {
+
+constexpr int BYTES_PER_SAMPLE = 2;
+// The RIFF sizes are 32-bit; stop growing before they overflow.
+constexpr uint64_t MAX_DATA_BYTES = 0xFFFFFFFFull - WAV_HEADER_SIZE;
+
+void put_u16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put_u32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void put_tag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+bool write_all(int fd, const uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool pwrite_all(int fd, const uint8_t* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd, data, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> wav_header(int sample_rate, int channels, uint32_t data_bytes) {
+    std::vector<uint8_t> h;
+    h.reserve(WAV_HEADER_SIZE);
+    put_tag(h, "RIFF");
+    put_u32(h, 36 + data_bytes);
+    put_tag(h, "WAVE");
+    put_tag(h, "fmt ");
+    put_u32(h, 16);
+    put_u16(h, 1);  // PCM
+    put_u16(h, static_cast<uint16_t>(channels));
+    put_u32(h, static_cast<uint32_t>(sample_rate));
+    put_u32(h, static_cast<uint32_t>(sample_rate * channels * BYTES_PER_SAMPLE));
+    put_u16(h, static_cast<uint16_t>(channels * BYTES_PER_SAMPLE));
+    put_u16(h, 16);
+    put_tag(h, "data");
+    put_u32(h, data_bytes);
+    return h;
+}
+
+WavWriter::~WavWriter() { close(); }
+
+bool WavWriter::open(const std::filesystem::path& path, int sample_rate, int channels,
+                     std::string& error) {
+    close();
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        error = "can't write " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    channels_ = channels;
+    frames_ = 0;
+    auto header = wav_header(sample_rate, channels, 0);
+    if (!write_all(fd_, header.data(), header.size())) {
+        error = "can't write " + path.string() + ": " + std::strerror(errno);
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    return true;
+}
+
+bool WavWriter::write(const float* interleaved, std::size_t frames) {
+    if (fd_ < 0) return false;
+    std::size_t frame_bytes = static_cast<std::size_t>(channels_) * BYTES_PER_SAMPLE;
+    uint64_t used = static_cast<uint64_t>(frames_) * frame_bytes;
+    frames = std::min<uint64_t>(frames, (MAX_DATA_BYTES - used) / frame_bytes);
+    if (frames == 0) return false;
+    std::size_t samples = frames * static_cast<std::size_t>(channels_);
+    buffer_.resize(samples * BYTES_PER_SAMPLE);
+    for (std::size_t i = 0; i < samples; ++i) {
+        float x = std::clamp(interleaved[i], -1.0f, 1.0f);
+        auto s = static_cast<int16_t>(std::lrintf(x * 32767.0f));
+        buffer_[2 * i] = static_cast<uint8_t>(s & 0xFF);
+        buffer_[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(s) >> 8) & 0xFF);
+    }
+    if (!write_all(fd_, buffer_.data(), buffer_.size())) return false;
+    frames_ += static_cast<int64_t>(frames);
+    return patch_sizes();
+}
+
+bool WavWriter::patch_sizes() {
+    auto data_bytes = static_cast<uint32_t>(static_cast<uint64_t>(frames_) * channels_ *
+                                            BYTES_PER_SAMPLE);
+    std::vector<uint8_t> riff_size, data_size;
+    put_u32(riff_size, 36 + data_bytes);
+    put_u32(data_size, data_bytes);
+    return pwrite_all(fd_, riff_size.data(), 4, 4) && pwrite_all(fd_, data_size.data(), 4, 40);
+}
+
+bool WavWriter::close() {
+    if (fd_ < 0) return true;
+    bool ok = patch_sizes();
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    return ok;
+}
+
+}  // namespace kadenzo::drivers

@@ -1,0 +1,251 @@
+// The synthesizer back ends. The WAV file driver is checked on its samples:
+// notes sent with known times start at those times (to FluidSynth's 64-frame
+// block). The sound-card driver must fail cleanly on a machine without audio.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "drivers/synth_backend.h"
+#include "drivers/synth_renderer.h"
+#include "drivers/wav_writer.h"
+#include "drivers/wavfile_backend.h"
+#include "driver_test_util.h"
+
+namespace kadenzo::drivers {
+namespace {
+
+const std::filesystem::path SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr int RATE = WavfileBackend::SAMPLE_RATE;
+constexpr int THRESHOLD = 64;  // 16-bit sample value taken as "sounding"
+
+struct Wav {
+    std::size_t file_size = 0;
+    uint32_t riff_size = 0;
+    uint32_t data_size = 0;
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    std::vector<int16_t> left;
+};
+
+uint32_t le32(const std::vector<uint8_t>& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t{b[at + 3]} << 24);
+}
+
+Wav read_wav(const std::filesystem::path& path) {
+    auto b = read_file(path);
+    Wav w;
+    w.file_size = b.size();
+    if (b.size() < WAV_HEADER_SIZE || std::string(b.begin(), b.begin() + 4) != "RIFF") return w;
+    w.riff_size = le32(b, 4);
+    w.format = b[20] | (b[21] << 8);
+    w.channels = b[22] | (b[23] << 8);
+    w.rate = static_cast<int>(le32(b, 24));
+    w.bits = b[34] | (b[35] << 8);
+    w.data_size = le32(b, 40);
+    for (std::size_t i = WAV_HEADER_SIZE; i + 1 < b.size(); i += 4) {
+        w.left.push_back(static_cast<int16_t>(b[i] | (b[i + 1] << 8)));
+    }
+    return w;
+}
+
+std::optional<int64_t> first_sounding(const std::vector<int16_t>& left, int64_t from) {
+    for (auto i = static_cast<std::size_t>(from); i < left.size(); ++i) {
+        if (std::abs(left[i]) > THRESHOLD) return static_cast<int64_t>(i);
+    }
+    return std::nullopt;
+}
+
+// The snare on the drum channel rendered from frame 0, as 16-bit left samples.
+std::vector<int16_t> reference_snare(int frames) {
+    SynthRenderer renderer(RATE);
+    std::string error;
+    EXPECT_TRUE(renderer.load_soundfont(SOUNDFONT, error)) << error;
+    renderer.queue(0, *make_midi_message(0x99, 38, 120));
+    std::vector<float> out(2 * static_cast<std::size_t>(frames));
+    renderer.render(out.data(), frames);
+    std::vector<int16_t> left;
+    for (int i = 0; i < frames; ++i) left.push_back(static_cast<int16_t>(std::lrintf(out[2 * i] * 32767.0f)));
+    return left;
+}
+
+class WavfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << "no SoundFont installed";
+        std::ofstream(dir_.path() / "kadenzo.ibk") << SOUNDFONT.string() << "\n";
+        wav_ = std::make_unique<WavfileBackend>(BackendOptions{dir_.path(), clock_.clock()});
+    }
+    // Sends a note at `at_ns` after opening, as a sender a few ms late would.
+    void note(int64_t at_ns, uint8_t status = 0x99, uint8_t key = 38) {
+        clock_.set(t0_ + at_ns + 3'000'000);
+        ASSERT_EQ(wav_->send_3(status, key, 120, 0x01, t0_ + at_ns), 1);
+        clock_.set(t0_ + at_ns + 33'000'000);
+        ASSERT_EQ(wav_->send_3(status, key, 0, 0x01, t0_ + at_ns + 30'000'000), 1);
+    }
+    Wav recording() const { return read_wav(dir_.path() / "kadenzo.wav"); }
+
+    TempDir dir_;
+    FakeClock clock_;
+    int64_t t0_ = 0;
+    std::unique_ptr<WavfileBackend> wav_;
+};
+
+TEST_F(WavfileTest, NotesStartAtTheirSendTimes) {
+    int attack = static_cast<int>(*first_sounding(reference_snare(4096), 0));
+    t0_ = clock_.now();
+    ASSERT_EQ(wav_->open(nullptr), 1);
+    const int64_t times_ns[] = {100'012'300, 1'100'500'000, 2'103'300'000, 3'000'000'000};
+    for (int64_t t : times_ns) {
+        note(t);
+        // The file is playable all along: its sizes match what is on disk.
+        Wav w = recording();
+        EXPECT_EQ(w.riff_size + 8, w.file_size);
+        EXPECT_EQ(w.data_size + WAV_HEADER_SIZE, w.file_size);
+    }
+    clock_.set(t0_ + 3'500'000'000);
+    ASSERT_EQ(wav_->close(), 1);
+
+    Wav w = recording();
+    EXPECT_EQ(w.format, 1);
+    EXPECT_EQ(w.channels, 2);
+    EXPECT_EQ(w.rate, RATE);
+    EXPECT_EQ(w.bits, 16);
+    EXPECT_EQ(w.data_size + WAV_HEADER_SIZE, w.file_size);
+    EXPECT_GE(w.left.size(), static_cast<std::size_t>(RATE * 5));  // last note + its tail
+
+    int64_t searched_from = 0;
+    for (int64_t t : times_ns) {
+        int64_t expected = ns_to_frames(t, RATE) + attack;
+        auto onset = first_sounding(w.left, searched_from);
+        ASSERT_TRUE(onset) << "note at " << t << " ns is missing";
+        EXPECT_GE(*onset - expected, 0) << "note at " << t << " ns";
+        EXPECT_LT(*onset - expected, 64) << "note at " << t << " ns";
+        // Next note: search after this one has died away.
+        searched_from = *onset + RATE / 2;
+        while (searched_from < static_cast<int64_t>(w.left.size()) &&
+               std::abs(w.left[static_cast<std::size_t>(searched_from)]) > THRESHOLD) {
+            ++searched_from;
+        }
+    }
+}
+
+TEST_F(WavfileTest, PercussionModePlaysDrumsOnEveryChannel) {
+    // A frame on FluidSynth's 64-frame grid, so the note starts exactly there.
+    const int64_t frame = 44800;
+    const int64_t at_ns = frames_to_ns(frame, RATE);
+    auto snare = reference_snare(2048);
+    const uint8_t percussion = 1;
+    ASSERT_EQ(wav_->set_special(2, &percussion), 1);
+    t0_ = clock_.now();
+    ASSERT_EQ(wav_->open(nullptr), 1);
+    note(at_ns, 0x90, 38);  // channel 1
+    wav_->close();
+    Wav w = recording();
+    ASSERT_GE(w.left.size(), static_cast<std::size_t>(frame + 2048));
+    // Compared up to the note off 30 ms in.
+    int largest_difference = 0;
+    for (int i = 0; i < 1200; ++i) {
+        largest_difference = std::max(largest_difference,
+                                      std::abs(w.left[static_cast<std::size_t>(frame + i)] - snare[static_cast<std::size_t>(i)]));
+    }
+    EXPECT_LE(largest_difference, 2);  // the snare, not a piano
+}
+
+TEST(SynthRenderer, MelodicAndPercussionBanks) {
+    if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << "no SoundFont installed";
+    SynthRenderer renderer(RATE);
+    std::string error;
+    ASSERT_TRUE(renderer.load_soundfont(SOUNDFONT, error)) << error;
+    EXPECT_EQ(renderer.channel_bank(0), 0);
+    EXPECT_EQ(renderer.channel_bank(9), 128);
+    renderer.set_percussion(true);
+    for (int ch = 0; ch < 16; ++ch) EXPECT_EQ(renderer.channel_bank(ch), 128) << ch;
+    renderer.queue(0, *make_midi_message(0xC3, 25));  // a kit change stays on the drum bank
+    float out[2 * 64];
+    renderer.render(out, 64);
+    EXPECT_EQ(renderer.channel_bank(3), 128);
+    renderer.set_percussion(false);
+    EXPECT_EQ(renderer.channel_bank(0), 0);
+    EXPECT_EQ(renderer.channel_bank(9), 128);
+}
+
+TEST(SynthBackends, MissingBankFailsOpen) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::optional<std::string> bank;
+    };
+    const Case cases[] = {
+        {"no kadenzo.ibk", std::nullopt},
+        {"empty kadenzo.ibk", ""},
+        {"SoundFont missing", "/nonexistent/none.sf2"},
+        {"not a SoundFont", (dir.path() / "kadenzo.ibk").string()},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.path() / "kadenzo.ibk");
+        if (c.bank) std::ofstream(dir.path() / "kadenzo.ibk") << *c.bank << "\n";
+        WavfileBackend wav({dir.path(), {}});
+        EXPECT_EQ(wav.open(nullptr), 0) << c.what;
+        EXPECT_FALSE(wav.last_error().empty()) << c.what;
+        EXPECT_EQ(wav.send_3(0x99, 38, 100, 1, 0), 0) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "kadenzo.wav")) << c.what;
+    }
+}
+
+// SDL reads its driver choice when audio starts; the test restores it after.
+class AudioDriverEnv {
+public:
+    explicit AudioDriverEnv(const char* value) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+        if (value) setenv("SDL_AUDIODRIVER", value, 1);
+        else unsetenv("SDL_AUDIODRIVER");
+    }
+    ~AudioDriverEnv() {
+        if (old_) setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+        else unsetenv("SDL_AUDIODRIVER");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST(SynthBackend, NullAudioDriversAreNoDevice) {
+    for (const char* driver : {"dummy", "disk"}) {
+        AudioDriverEnv env(driver);
+        auto synth = make_backend("synth", {});
+        EXPECT_EQ(synth->open(nullptr), 0) << driver;
+        EXPECT_NE(synth->last_error().find("no audio"), std::string::npos) << synth->last_error();
+        EXPECT_EQ(synth->send_3(0x99, 38, 100, 1, 0), 0);
+        EXPECT_EQ(synth->close(), 1);
+    }
+}
+
+TEST(SynthBackend, OpensOrFailsCleanlyWithTheDefaultDriver) {
+    if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << "no SoundFont installed";
+    TempDir dir;
+    std::ofstream(dir.path() / "kadenzo.ibk") << SOUNDFONT.string() << "\n";
+    AudioDriverEnv env(nullptr);
+    SynthBackend synth({dir.path(), {}});
+    auto start = std::chrono::steady_clock::now();
+    int opened = synth.open(nullptr);
+    auto took = std::chrono::steady_clock::now() - start;
+    std::printf("synth DRV_OPEN: %d after %lld ms (%s)\n", opened,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                synth.last_error().c_str());
+    if (opened == 0) {
+        EXPECT_FALSE(synth.last_error().empty());
+        EXPECT_EQ(synth.send_3(0x99, 38, 100, 1, steady_now_ns()), 0);
+    } else {
+        EXPECT_GT(synth.latency_ns(), 0);
+        EXPECT_EQ(synth.send_3(0x99, 38, 100, 1, steady_now_ns()), 1);
+    }
+    EXPECT_EQ(synth.close(), 1);
+    EXPECT_EQ(synth.open(nullptr), opened);  // and again, after a close
+    synth.close();
+}
+
+}  // namespace
+}  // namespace kadenzo::drivers
