@@ -1,0 +1,59 @@
+// The toolkit's program-lifetime state: the input words every mouse read and
+// key poll refresh, the colour words, the fonts, the one dialog record, the
+// page's clickable areas and the menu bar, and the way back to the page that
+// is current (its redraw). Built once by main, passed by reference.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "core/context.h"
+#include "gfx/font.h"
+#include "gfx/kit.h"
+#include "platform/platform.h"
+
+namespace kadenzo::ui {
+
+inline constexpr int kPageCount = 6;
+
+// What a page's redraw is asked to refresh: a rectangle or none, and flags
+// whose meaning is the page's own (-1 = everything).
+using PageRedraw = std::function<void(const gfx::Rect* rect, int flags)>;
+
+struct Toolkit {
+    Toolkit(Context& ctx, gfx::Kit& kit, platform::Platform& platform)
+        : ctx(ctx), kit(kit), platform(platform) {}
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    Context& ctx;
+    gfx::Kit& kit;
+    platform::Platform& platform;
+
+    // Input words, refreshed by every mouse read and by poll_key.
+    int mouse_x = 0;        // logical
+    int mouse_y = 0;
+    int mouse_buttons = 0;  // 4 left, 2 middle, 1 right
+    int extended_key = 0;   // 1 when the last key was an extended key
+    int key_code = 0;       // ASCII, or the scan code of an extended key; 0 once consumed
+
+    // Colour words: pen and background of normal drawing, and the pages'
+    // alternative background.
+    int color_foreground = -1;
+    int color_background = 0;
+    int color_third = 0;
+
+    // The two fonts (title and user interface), loaded at start-up.
+    const gfx::Font* title_font = nullptr;
+    const gfx::Font* ui_font = nullptr;
+
+    // 1 when a directory could not be read, 2 once the file selector has
+    // reported it; the file dialogs test for 2 and reset it.
+    int critical_error = 0;
+
+    // The redraw of each page, indexed by page number; the current page is
+    // ctx.settings.current_page.
+    std::array<PageRedraw, kPageCount> page_redraw{};
+};
+
+}  // namespace kadenzo::ui
