@@ -17,7 +17,7 @@ run: build
 	cd build/run && ../kadenzo
 
 build-test: deps-test
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKADENZO_SANITIZE=ON -DKADENZO_TESTS=ON -DKADENZO_BENCH=ON
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKADENZO_SANITIZE=ON -DKADENZO_TESTS=ON -DKADENZO_BENCH=ON
 	cmake --build build-test -j $(JOBS)
 
 test: build-test
