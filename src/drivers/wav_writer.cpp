@@ -75,19 +75,30 @@ std::vector<uint8_t> wav_header(int sample_rate, int channels, uint32_t data_byt
 
 WavWriter::~WavWriter() { close(); }
 
+namespace {
+// Built step by step: g++ 12 warns falsely (-Wrestrict) about "literal" + string.
+std::string write_error(const std::filesystem::path& path) {
+    std::string error = "can't write ";
+    error += path.string();
+    error += ": ";
+    error += std::strerror(errno);
+    return error;
+}
+}  // namespace
+
 bool WavWriter::open(const std::filesystem::path& path, int sample_rate, int channels,
                      std::string& error) {
     close();
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) {
-        error = "can't write " + path.string() + ": " + std::strerror(errno);
+        error = write_error(path);
         return false;
     }
     channels_ = channels;
     frames_ = 0;
     auto header = wav_header(sample_rate, channels, 0);
     if (!write_all(fd_, header.data(), header.size())) {
-        error = "can't write " + path.string() + ": " + std::strerror(errno);
+        error = write_error(path);
         ::close(fd_);
         fd_ = -1;
         return false;
