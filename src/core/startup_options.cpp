@@ -1,0 +1,144 @@
+// Start-up's command line, settings file and debug report.
+#include "core/startup_options.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <string_view>
+
+namespace kadenzo {
+
+namespace {
+
+struct OptionRow {
+    std::string_view name;
+    bool sets_mouse;  // else the graphics device (or nothing for "-S:4")
+    int16_t value;
+};
+
+// -1 as the value: accepted, no effect.
+constexpr OptionRow kOptions[] = {
+    {"-1", true, 1}, {"-2", true, 2}, {"-M", true, 0x10}, {"-M:1", true, 0x11},
+    {"-M:2", true, 0x12}, {"-M:D", true, 0x20},
+    {"-A", false, 0x80}, {"-A:1", false, 0x80}, {"-A:2", false, 0x81}, {"-A:3", false, 0x82},
+    {"-C", false, 0x06}, {"-C:1", false, 0x06}, {"-C:2", false, 0x04},
+    {"-D", false, 0x20},
+    {"-E", false, 0x210}, {"-E:3", false, 0x210}, {"-E:1", false, 0x200}, {"-E:2", false, 0x220},
+    {"-E:4", false, 0x230}, {"-E:5", false, 0x232}, {"-E:6", false, 0x231}, {"-E:7", false, 0x233},
+    {"-G", false, 0x02}, {"-H", false, 0x08}, {"-L", false, 0x204}, {"-O", false, 0x4000},
+    {"-S", false, 0x100}, {"-S:1", false, 0x100}, {"-S:2", false, 0x101}, {"-S:3", false, 0x102},
+    {"-S:4", false, -1}, {"-S:5", false, 0x180},
+    {"-T", false, 0x10}, {"-T:1", false, 0x10}, {"-T:2", false, 0x11}, {"-T:3", false, 0x13},
+    {"-T:4", false, 0x14},
+    {"-U", false, 0x208}, {"-U:1", false, 0x208}, {"-U:2", false, 0x209},
+    {"-V", false, 0x400}, {"-V:1", false, 0x400}, {"-V:2", false, 0x401},
+    {"-W", false, 0x42}, {"-W:1", false, 0x42}, {"-W:2", false, 0x41}, {"-W:3", false, 0x40},
+    {"-X", false, 0x800}, {"-X:1", false, 0x800}, {"-X:2", false, 0x801},
+};
+
+bool has(uint16_t flags, uint16_t bits) { return (flags & bits) == bits; }
+
+}  // namespace
+
+bool has_debug_switch(const std::vector<std::string>& args) {
+    for (const auto& a : args)
+        if (a == "-debug") return true;
+    return false;
+}
+
+std::string normalise_argument(const std::string& arg) {
+    std::string out = arg;
+    if (!out.empty() && out[0] == '/') out[0] = '-';
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool apply_option(const std::string& normalised, DeviceCodes& codes) {
+    for (const OptionRow& row : kOptions) {
+        if (row.name != normalised) continue;
+        if (row.value < 0) return true;
+        (row.sets_mouse ? codes.mouse_type : codes.graphics_device) = row.value;
+        return true;
+    }
+    return false;
+}
+
+std::optional<int16_t> detect_graphics_device(uint16_t f) {
+    if (has(f, 0x200 | 0x008) || has(f, 0x200 | 0x004)) return (f & 0x30) == 0x10 ? 0x200 : 0x230;
+    if (has(f, 0x200)) {
+        if (has(f, 0x100)) return has(f, 0x10) ? 0x233 : 0x232;
+        if ((f & 0x30) == 0x10) return 0x200;
+        if ((f & 0x30) == 0x30 && (f & 0xC0) != 0) return 0x230;
+        return 0x210;
+    }
+    if (has(f, 0x80)) return has(f, 1) ? 0x82 : 0x80;
+    if (has(f, 0x4000)) return 0x4000;
+    if (has(f, 0x04)) return 0x06;
+    if (has(f, 0x08)) return 0x08;
+    if (has(f, 0x10)) return has(f, 0x02) ? 0x13 : 0x10;
+    if (has(f, 0x400)) return 0x400;
+    if (has(f, 0x2000)) return 0x2000;
+    if (has(f, 0x100)) return 0x100;
+    if (has(f, 0x800)) return has(f, 1) ? 0x801 : 0x800;
+    if (has(f, 0x20)) return 0x20;
+    if (has(f, 0x40)) return 0x42;
+    if (has(f, 0x02)) return 0x02;
+    return std::nullopt;
+}
+
+std::optional<DeviceCodes> read_settings_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[6];
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return std::nullopt;
+    if ((b[0] | b[1] << 8) != kSettingsMagic) return std::nullopt;
+    DeviceCodes codes;
+    codes.mouse_type = static_cast<int16_t>(b[2] | b[3] << 8);
+    codes.graphics_device = static_cast<int16_t>(b[4] | b[5] << 8);
+    return codes;
+}
+
+bool write_settings_file(const std::string& path, const DeviceCodes& codes) {
+    auto word = [](int v, unsigned char* out) {
+        out[0] = static_cast<unsigned char>(v & 0xFF);
+        out[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+    };
+    unsigned char b[6];
+    word(kSettingsMagic, b);
+    word(codes.mouse_type, b + 2);
+    word(codes.graphics_device, b + 4);
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out.write(reinterpret_cast<const char*>(b), sizeof b) || !out.flush()) {
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string format_debug_report(const DebugReport& r) {
+    char buf[512];
+    int n = std::snprintf(buf, sizeof buf,
+                          "Mouse          : %3d / 0x%x\n"
+                          "Graphics Card  : %3d / 0x%x\n"
+                          "Screen Coords  : %dx%d\n"
+                          "Interface Avail: %d\n"
+                          "Output   Ports : 0x%x\n"
+                          "Input    Ports : 0x%x\n",
+                          r.codes.mouse_type, static_cast<unsigned>(static_cast<uint16_t>(r.codes.mouse_type)),
+                          r.codes.graphics_device,
+                          static_cast<unsigned>(static_cast<uint16_t>(r.codes.graphics_device)), r.screen_width,
+                          r.screen_height, r.driver_ready, r.clock_ports,
+                          static_cast<unsigned>(static_cast<uint16_t>(int16_t{r.input_ports})));
+    std::string out(buf, static_cast<std::size_t>(n));
+    out += "File Loaded    : " + r.file_name + "\n";
+    out += "Memory Avail   : " + std::to_string(r.memory_available) + "\n";
+    return out;
+}
+
+}  // namespace kadenzo

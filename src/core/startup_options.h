@@ -1,0 +1,53 @@
+// The command line and the settings file of start-up: normalising arguments,
+// the option table of mouse and graphics device codes, detecting the graphics
+// device from the adapter's flag word, kadenzo.ini, and the debug report.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kadenzo {
+
+inline constexpr uint16_t kSettingsMagic = 0xB203;
+inline constexpr const char* kSettingsFile = "kadenzo.ini";
+
+struct DeviceCodes {
+    int16_t mouse_type = 0;
+    int16_t graphics_device = 0;
+    bool operator==(const DeviceCodes&) const = default;
+};
+
+// "-debug" exactly, compared before normalisation.
+bool has_debug_switch(const std::vector<std::string>& args);
+
+// A leading "/" becomes "-", and the whole argument upper case.
+std::string normalise_argument(const std::string& arg);
+
+// Applies one normalised argument to the codes; false when it is no option
+// (it is then ignored). Later options override earlier ones.
+bool apply_option(const std::string& normalised, DeviceCodes& codes);
+
+// The graphics device code for the adapter query's flag word; nothing when no
+// rule applies ("Can't Determine Graphics Card Type!").
+std::optional<int16_t> detect_graphics_device(uint16_t flags);
+
+// The 6-byte settings file: the codes when its first word is the magic.
+std::optional<DeviceCodes> read_settings_file(const std::string& path);
+bool write_settings_file(const std::string& path, const DeviceCodes& codes);
+
+// The lines of the debug report "debug.kdz"; words show as 16-bit hex.
+struct DebugReport {
+    DeviceCodes codes;
+    int screen_width = 0;
+    int screen_height = 0;
+    int driver_ready = 0;
+    unsigned clock_ports = 0;
+    int8_t input_ports = 0;  // shown as a 16-bit word, widened with its sign
+    std::string file_name;
+    unsigned long memory_available = 0;
+};
+std::string format_debug_report(const DebugReport& report);
+
+}  // namespace kadenzo
