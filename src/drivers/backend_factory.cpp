@@ -3,8 +3,12 @@
 
 #include <utility>
 
+#include "drivers/alsa_backend.h"
 #include "drivers/driver_backend.h"
+#include "drivers/jack_backend.h"
 #include "drivers/monitor_backend.h"
+#include "drivers/recording_backend.h"
+#include "drivers/serial_backend.h"
 #include "drivers/synth_backend.h"
 #include "drivers/wavfile_backend.h"
 
@@ -46,10 +50,10 @@ std::unique_ptr<DriverBackend> make_backend(std::string_view name, const Backend
     if (name == "synth") return std::make_unique<SynthBackend>(options);
     if (name == "wavfile") return std::make_unique<WavfileBackend>(options);
     if (name == "monitor") return std::make_unique<MonitorBackend>(options);
-    if (name == "jack" || name == "alsa" || name == "serial") {
-        return std::make_unique<MissingBackend>("the " + std::string(name) +
-                                                " driver is not part of this build");
-    }
+    if (name == "recording") return std::make_unique<RecordingBackend>(options);
+    if (name == "jack") return std::make_unique<JackBackend>(options);
+    if (name == "alsa") return std::make_unique<AlsaBackend>(options);
+    if (name == "serial") return std::make_unique<SerialBackend>(options);
     return std::make_unique<MissingBackend>("unknown driver back end \"" + std::string(name) + "\"");
 }
 

@@ -94,8 +94,8 @@ public:
     virtual int64_t latency_ns() const { return 0; }
 };
 
-// The back end of that name: "synth", "wavfile" or "monitor" (later "jack",
-// "alsa", "serial"). Any other name gives a back end whose DRV_OPEN fails.
+// The back end of that name: "synth", "wavfile", "monitor", "jack", "alsa" or
+// "serial". Any other name gives a back end whose DRV_OPEN fails.
 std::unique_ptr<DriverBackend> make_backend(std::string_view name,
                                             const BackendOptions& options = {});
 

@@ -14,7 +14,9 @@ namespace {
 
 TEST(BackendFactory, NamesWithoutABackEndNeverOpen) {
     TempDir dir;
-    for (const char* name : {"", "nonesuch", "Monitor", "monitor ", "jack", "alsa", "serial"}) {
+    // (The jack, alsa and serial back ends fail to open only without their
+    // devices: their own tests cover that.)
+    for (const char* name : {"", "nonesuch", "Monitor", "monitor ", "JACK", "serial2"}) {
         auto backend = make_backend(name, {dir.path(), {}});
         ASSERT_TRUE(backend) << name;
         EXPECT_EQ(backend->open(nullptr), 0) << name;
