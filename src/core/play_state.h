@@ -22,7 +22,8 @@ struct PlayState {
     int16_t stop_request = 0;
     int16_t play_pattern = 0;     // -1 = the playback ends at the next tick
     int16_t division = 0;         // division the next tick plays
-    int16_t pattern_length = 0;   // divisions of play_pattern
+    // Divisions of play_pattern; read by the clock thread at each half division.
+    std::atomic<int16_t> pattern_length{0};
     int16_t line_cursor = 0;
     NoteRef note_cursor = kNoNote;  // next note of play_pattern not yet played
     int16_t notes_done = 0;       // notes of play_pattern consumed in this pass

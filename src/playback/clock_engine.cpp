@@ -1,0 +1,105 @@
+// The clock's life cycle: configuring for the tempo, starting and stopping
+// the timer thread, changing the pace while it runs, and the user tick of
+// the busy indicator on the same thread.
+#include "playback/clock_engine.h"
+
+#include <cmath>
+
+#include "core/context.h"
+#include "drivers/driver_backend.h"  // steady_now_ns
+
+namespace kadenzo {
+
+namespace {
+
+constexpr int64_t kNsPerMinute = 60'000'000'000;
+
+// Configures the timer for the current tempo and timebase; the thread's
+// pace follows only a rate the timer accepted.
+bool configure_for_tempo(ClockEngine& engine, const Context& ctx) {
+    double rate = clock_rate(ctx.settings);
+    if (!timer_configure(engine.timer, rate)) return false;
+    timer_user_rate(engine.timer, rate);
+    engine.counts_per_minute = timebase_ppqn(ctx.settings.timebase_index) * ctx.settings.tempo;
+    return true;
+}
+
+}  // namespace
+
+void clock_init(ClockEngine& engine, const Context& ctx) { configure_for_tempo(engine, ctx); }
+
+int clock_start(ClockEngine& engine, Context& ctx, const std::function<void()>& playback_tick) {
+    if (engine.thread.running()) clock_stop(engine);
+    engine.send_start_stop = ctx.mctrl.send_start_stop;
+    engine.clock_ports = ctx.mctrl.clock_ports;
+    clock_retime(engine, ctx);
+    if (engine.counts_per_minute <= 0) return 0;  // no rate was ever accepted
+    // Division 0 is due now; its ideal time is known before it is played.
+    engine.thread.set_timeline({drivers::steady_now_ns(), kNsPerMinute, engine.counts_per_minute});
+    if (playback_tick) playback_tick();
+    if (!timer_install(engine.timer)) return 0;
+    PlayState& play = ctx.play;
+    bool started = engine.thread.start([&engine, &play](uint64_t, int64_t due_ns) {
+        clock_interrupt(engine, play, due_ns);
+    });
+    if (!started) {
+        timer_remove(engine.timer);
+        return 0;
+    }
+    engine.timer.timer_running = 1;
+    return 1;
+}
+
+void clock_stop(ClockEngine& engine) {
+    engine.thread.stop();
+    timer_remove(engine.timer);
+    engine.timer.timer_running = 0;
+}
+
+void clock_retime(ClockEngine& engine, const Context& ctx) {
+    bool running = engine.timer.timer_running != 0;
+    if (running) timer_remove(engine.timer);
+    bool accepted = configure_for_tempo(engine, ctx);
+    if (!running) return;
+    // The thread is not restarted: it keeps its count and only its pace
+    // changes, so no count is lost or doubled at a tempo change.
+    if (accepted) engine.thread.retime(kNsPerMinute, engine.counts_per_minute);
+    timer_install(engine.timer);
+}
+
+void clock_exit(ClockEngine& engine) {
+    engine.thread.stop();
+    timer_remove(engine.timer);
+    engine.timer.timer_running = 0;
+}
+
+int64_t clock_count_time_ns(const ClockEngine& engine, uint32_t count) {
+    return count_time_ns(engine.thread.timeline(), count);
+}
+
+int user_timer_start(ClockEngine& engine, std::function<void()> user_tick) {
+    if (engine.thread.running() || !timer_install(engine.timer)) return 0;
+    auto period_ns = static_cast<int64_t>(std::llround(engine.timer.period * 1e9));
+    uint32_t every = engine.timer.user_reload > 0 ? engine.timer.user_reload : 1;
+    if (period_ns <= 0) {
+        timer_remove(engine.timer);
+        return 0;
+    }
+    engine.thread.set_timeline({drivers::steady_now_ns(), period_ns, 1});
+    uint32_t left = every;
+    bool started = engine.thread.start([left, every, tick = std::move(user_tick)](uint64_t, int64_t) mutable {
+        if (--left > 0) return;
+        left = every;
+        if (tick) tick();
+    });
+    if (!started) timer_remove(engine.timer);
+    return started ? 1 : 0;
+}
+
+void user_timer_stop(ClockEngine& engine) {
+    if (engine.timer.timer_running) return;  // playback owns the thread
+    engine.thread.stop();
+    timer_remove(engine.timer);
+}
+
+}  // namespace kadenzo

@@ -1,0 +1,103 @@
+// The clock engine: the counters that decide when the next division is due,
+// shared by the timer thread, the MIDI input thread (external clock) and the
+// foreground; the outgoing MIDI clock; and the timer's life cycle. Counting
+// and scheduling follow one contract: the timer side only counts, compares
+// and raises tick_pending; the playback tick, in the foreground, schedules.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "playback/clock_thread.h"
+#include "playback/clock_timer.h"
+
+namespace kadenzo {
+
+struct Context;
+struct PlayState;
+
+struct ClockCounters {
+    std::atomic<uint32_t> clock_count{0};  // counts since playback started
+    std::atomic<uint32_t> step_base{0};    // clock_count at which the current division started
+    std::atomic<uint32_t> step_due{0};     // clock_count at which the next division is due; 0 = none
+    std::atomic<uint32_t> half_due{0};     // clock_count at which nearest_division advances; 0 = none
+    std::atomic<int16_t> clock_out_countdown{0};  // counts left before the next outgoing 0xF8
+    std::atomic<int16_t> clock_out_reload{0};     // PPQN / 24
+    std::atomic<int16_t> tick_pending{0};  // 1 = the foreground must run the playback tick
+};
+
+// Sends one byte through the active driver to the ports of the mask, placed
+// at due_ns (steady clock); it repeats the send until the driver accepts it.
+using ClockSend = std::function<void(uint8_t byte, uint16_t port_mask, int64_t due_ns)>;
+
+// How the engine reaches the rest of the program; either may be empty.
+struct ClockLinks {
+    ClockSend send;              // the outgoing MIDI clock
+    std::function<void()> wake;  // ends the foreground's wait (the platform's wake())
+};
+
+struct ClockEngine {
+    explicit ClockEngine(ClockLinks links = {}) : links(std::move(links)) {}
+
+    ClockCounters counters;
+    TimerState timer;
+    // PPQN x tempo of the rate last accepted: the timer thread's pace.
+    int32_t counts_per_minute = 0;
+    // "Send Start/Stop/Clock" and the clock ports, taken from the interface
+    // settings when a playback is set up; the timer thread reads only these.
+    std::atomic<int16_t> send_start_stop{0};
+    std::atomic<uint16_t> clock_ports{0xFFFF};
+    ClockLinks links;
+    ClockThread thread;
+};
+
+// One internal clock count (the timer thread's handler; tests call it by
+// hand). due_ns is the count's ideal time, given to the outgoing 0xF8.
+// True when it raised tick_pending (the foreground has then been woken).
+bool clock_interrupt(ClockEngine& engine, PlayState& play, int64_t due_ns);
+
+// One incoming 0xF8 while playing on the external clock (from the MIDI input
+// thread). True when it raised tick_pending (the foreground has been woken).
+bool external_clock_count(ClockEngine& engine, PlayState& play);
+
+// The playback tick's side of the contract, at the end of each tick: the
+// division just played lasts length_counts from step_base.
+void clock_schedule(ClockEngine& engine, int16_t length_counts);
+
+// Sets up the counters for a playback that starts (or after one stopped):
+// every counter and tick_pending 0, clock_out_countdown and its reload
+// PPQN / 24, and takes the clock-output settings the timer thread uses.
+void clock_reset(ClockEngine& engine, const Context& ctx);
+
+// At start-up: configures the timer for the current tempo and timebase.
+void clock_init(ClockEngine& engine, const Context& ctx);
+// Starts the internal clock: the rate from the tempo, t0 = now, the first
+// division played by `playback_tick`, then the timer thread, which counts
+// from t0 (a slow first division is caught up, not added). 0 when no rate
+// was ever accepted (nothing is played) or no thread could run, else 1.
+// The caller has set up the counters (clock_reset).
+int clock_start(ClockEngine& engine, Context& ctx, const std::function<void()>& playback_tick);
+// Stops the timer thread; no count is handled after it returns.
+void clock_stop(ClockEngine& engine);
+// Recomputes the rate from tempo and timebase. A running clock goes on from
+// the count it is at, at the new pace, without a jump.
+void clock_retime(ClockEngine& engine, const Context& ctx);
+// At program end: no timer runs afterwards.
+void clock_exit(ClockEngine& engine);
+
+// The ideal steady-clock time of clock count `count` of the internal-clock
+// playback that runs or ran last: t0 + count / rate (counts_per_minute / 60
+// a second), t0 being division 0's time. After a tempo change t0 is moved
+// so that the counts from the change on keep their times. The external
+// clock has no ideal times: its counts happen when the clock bytes arrive.
+int64_t clock_count_time_ns(const ClockEngine& engine, uint32_t count);
+
+// The user tick without playback (the busy indicator): after
+// timer_configure and timer_user_rate, runs `user_tick` on the timer thread
+// every user_reload counts of the configured period. 0 when the timer is
+// not configured or already running, else 1. user_timer_stop gives it back.
+int user_timer_start(ClockEngine& engine, std::function<void()> user_tick);
+void user_timer_stop(ClockEngine& engine);
+
+}  // namespace kadenzo

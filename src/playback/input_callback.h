@@ -1,0 +1,35 @@
+// MIDI input from the driver: the routine the driver calls on its input thread
+// whenever bytes wait, and the ring of raw bytes it fills for the page loops.
+#pragma once
+
+#include <cstdint>
+
+#include "core/midi_control.h"
+#include "drivers/driver_backend.h"
+
+namespace kadenzo {
+
+struct Context;
+class DriverManager;
+
+// The ring mctrl.raw_data: one producer (the input callback) advances the
+// write index, one consumer (the MIDI input poll) the read index. A full ring
+// keeps its unread bytes and drops the new one (push returns false), so one
+// slot always stays empty and 1023 bytes can wait.
+bool raw_data_push(MidiControl& mctrl, uint8_t byte);
+bool raw_data_pop(MidiControl& mctrl, uint8_t& byte);
+int raw_data_waiting(const MidiControl& mctrl);
+
+// Takes the waiting input of driver `id` with DRV_READ, 128 bytes at a time
+// into mctrl.al, and appends every byte but 0xF8 to mctrl.raw_data in order.
+// A 0xF8 is never stored; while playing on the external clock it is one
+// external clock count for the clock engine. Bytes that find the ring full
+// are counted by the manager.
+void midi_input_callback(Context& ctx, DriverManager& manager, uint16_t id, uint8_t input_mask);
+
+// The routine handed over with DRV_INPUT_ON for driver `id` and the input
+// ports of `input_mask` (they change only between DRV_INPUT_OFF and ON).
+drivers::InputCallback make_input_callback(Context& ctx, DriverManager& manager, uint16_t id,
+                                           uint8_t input_mask);
+
+}  // namespace kadenzo

@@ -1,0 +1,145 @@
+// A playback's set-up and end, shared by transport and play_pattern_once.
+#include "playback/play_control.h"
+
+#include "core/context.h"
+#include "playback/interface_setup.h"
+#include "playback/playback.h"
+#include "playback/playback_tick.h"
+
+namespace kadenzo {
+
+namespace {
+
+constexpr int64_t kNsPerMinute = 60'000'000'000;
+constexpr uint8_t MIDI_CLOCK = 0xF8;
+constexpr uint8_t MIDI_START = 0xFA;
+constexpr uint8_t MIDI_STOP = 0xFC;
+
+bool internal_clock(const Context& ctx) { return ctx.settings.clock_source != 1; }
+
+// The first division: on the timer, counted by hand, or (external clock)
+// played at once, the later ones coming from the incoming clock bytes.
+bool start_clock(Playback& pb) {
+    Context& ctx = pb.ctx;
+    if (!internal_clock(ctx)) {
+        playback_tick(pb);
+        return true;
+    }
+    if (!pb.hand_clock) return clock_start(pb.engine, ctx, [&pb] { playback_tick(pb); }) == 1;
+    clock_retime(pb.engine, ctx);
+    if (pb.engine.counts_per_minute <= 0) return false;
+    pb.engine.thread.set_timeline({pb.manager.now_ns(), kNsPerMinute, pb.engine.counts_per_minute});
+    playback_tick(pb);
+    return true;
+}
+
+void clear_counters(ClockCounters& c) {
+    c.tick_pending = 0;
+    c.clock_count = 0;
+    c.step_base = 0;
+    c.half_due = 0;
+    c.step_due = 0;
+}
+
+// Every sounding line's note off, then the metronome click's.
+void notes_off(Playback& pb) {
+    PlayState& play = pb.ctx.play;
+    for (int i = 0; i < kLineCount; ++i) {
+        if (play.off_due[i] == -1) continue;
+        send_3(pb, static_cast<uint8_t>(0x90 | (play.off_channel[i] & 0x0F)),
+               static_cast<uint8_t>(play.off_key[i]), 0, static_cast<uint16_t>(play.off_ports[i]));
+        play.off_due[i] = -1;
+    }
+    if (play.metronome_state == 0) return;
+    const MetronomeSettings& m = pb.ctx.metronome;
+    play.metronome_off_division = 0xFF;
+    play.metronome_state = 0;
+    send_3(pb, static_cast<uint8_t>(0x90 | (m.metronome_channel & 0x0F)), m.metronome_key, 0,
+           m.metronome_ports);
+}
+
+}  // namespace
+
+void prepare_pattern(Playback& pb, int p) {
+    Context& ctx = pb.ctx;
+    PlayState& play = ctx.play;
+    const bool valid = p >= 0 && p < kPatternCount;
+    play.play_pattern = static_cast<int16_t>(valid ? p : -1);
+    play.division = 0;
+    play.line_cursor = 0;
+    play.notes_done = 0;
+    play.nearest_division = 0;
+    play.note_cursor = valid ? ctx.patterns[p].notes : kNoNote;
+    play.pattern_length = static_cast<int16_t>(valid ? ctx.patterns[p].measure_divisions() : 0);
+    play.off_modulus.fill(play.pattern_length);
+}
+
+bool begin_playback(Playback& pb) {
+    Context& ctx = pb.ctx;
+    PlayState& play = ctx.play;
+    if (ctx.metronome.metronome_on) play.metronome_state = 1;
+    play.playing = 1;
+    clock_reset(pb.engine, ctx);
+    pb.clock_driver = active_driver_id(ctx);
+    if (ctx.play_settings.program_sets_enabled && play.play_pattern != -1)
+        send_program_set(pb, play.play_pattern);
+    if (ctx.mctrl.send_start_stop) {
+        send_byte(pb, MIDI_START, ctx.mctrl.clock_ports);
+        if (internal_clock(ctx)) send_byte(pb, MIDI_CLOCK, ctx.mctrl.clock_ports);
+    }
+    if (start_clock(pb)) return true;
+    end_playback(pb);
+    return false;
+}
+
+void end_playback(Playback& pb) {
+    Context& ctx = pb.ctx;
+    PlayState& play = ctx.play;
+    clock_stop(pb.engine);  // nothing to stop on the external clock
+    if (ctx.mctrl.send_start_stop) send_byte(pb, MIDI_STOP, ctx.mctrl.clock_ports);
+    play.playing = 0;
+    play.stop_request = 0;
+    clear_counters(pb.engine.counters);
+    pb.clock_driver = 0;
+    notes_off(pb);
+    play.nearest_division = 0;
+    play.note_cursor = kNoNote;
+    play.division = 0;
+    play.notes_done = 0;
+    play.line_cursor = 0;
+}
+
+void retime_playback(Playback& pb) {
+    ClockEngine& engine = pb.engine;
+    clock_retime(engine, pb.ctx);
+    // The timer thread moves its own timeline; counted by hand, it is moved
+    // here, so the counts from now on keep exact ideal times.
+    if (!pb.hand_clock || pb.ctx.play.playing == 0 || !internal_clock(pb.ctx)) return;
+    if (engine.counts_per_minute <= 0) return;
+    engine.thread.set_timeline(reanchor(engine.thread.timeline(), engine.counters.clock_count,
+                                        kNsPerMinute, engine.counts_per_minute));
+}
+
+void play_pattern_once(Playback& pb, int p) {
+    Context& ctx = pb.ctx;
+    PlayState& play = ctx.play;
+    if (ctx.drv.driver_ready != 1 || play.playing != 0 || p < 0 || p >= kPatternCount) return;
+    const int16_t saved_mode = ctx.play_settings.play_range_mode;
+    ctx.play_settings.play_range_mode = -1;
+    play.play_display = 0;
+    play.queued_pattern = -1;
+    prepare_pattern(pb, p);
+    if (begin_playback(pb)) {
+        while (play.stop_request == 0) {
+            if (pb.engine.counters.tick_pending.load() != 0)
+                playback_tick(pb);
+            else if (pb.wait_for_tick)
+                pb.wait_for_tick();
+        }
+        end_playback(pb);
+    }
+    play.play_display = 0;
+    ctx.play_settings.play_range_mode = saved_mode;
+}
+
+}  // namespace kadenzo

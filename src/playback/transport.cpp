@@ -1,0 +1,200 @@
+// Transport by page and code. Between its steps it polls the playback tick,
+// so a playback keeps time while the pages draw what transport asks for.
+#include "playback/transport.h"
+
+#include <algorithm>
+
+#include "core/context.h"
+#include "playback/play_control.h"
+#include "playback/playback.h"
+
+namespace kadenzo {
+
+namespace {
+
+constexpr int kPatternPlay = 71;
+constexpr int kPatternTempo = 72;
+constexpr int kScorePlay = 0;
+constexpr int kScoreTempo = 1;
+constexpr int kLibrarianTempo = 96;
+constexpr int kVisibleMeasures = 28;
+
+template <class F, class... Args>
+void show(const F& f, Args... args) {
+    if (f) f(args...);
+}
+
+int view_start(const Context& ctx, int measure) {
+    return std::max(0, std::min(measure, ctx.score.measure_count - kVisibleMeasures));
+}
+
+void start_pattern_page(Playback& pb) {
+    Context& ctx = pb.ctx;
+    show(pb.view.press_play);
+    ctx.play.queued_pattern = -1;
+    poll_playback(pb);
+    prepare_pattern(pb, ctx.settings.current_pattern);
+    poll_playback(pb);
+    begin_playback(pb);
+}
+
+// The score's play range by play_range_mode.
+void set_range(Context& ctx) {
+    PlayState& play = ctx.play;
+    const PlaySettings& ps = ctx.play_settings;
+    const int first = ctx.score.first_measure;
+    const int last = ctx.score.measure_count - 1;
+    int start = 0, end = last;
+    if (ps.play_range_mode == 1) start = first;
+    if (ps.play_range_mode == 2) start = first, end = first + kVisibleMeasures - 1;
+    if (ps.play_range_mode == 3) start = ps.section_start, end = ps.section_end;
+    play.range_start = static_cast<int16_t>(start);
+    play.range_end = static_cast<int16_t>(end);
+}
+
+void start_score_page(Playback& pb) {
+    Context& ctx = pb.ctx;
+    PlayState& play = ctx.play;
+    show(pb.view.press_play);
+    play.play_display = kDisplayPosition;
+    poll_playback(pb);
+    set_range(ctx);
+    const int last = std::max(0, ctx.score.measure_count - 1);
+    play.current_measure = static_cast<int16_t>(std::clamp<int>(play.range_start, 0, last));
+    if (ctx.play_settings.follow_play && play.current_measure != ctx.score.first_measure) {
+        play.play_display = static_cast<int16_t>(play.play_display + kDisplayScrollScore);
+        play.display_first_measure = static_cast<int16_t>(view_start(ctx, play.current_measure));
+    }
+    poll_playback(pb);
+    const std::size_t measure = static_cast<std::size_t>(play.current_measure);
+    const int p = measure < ctx.score.pat.size() ? ctx.score.pat[measure] : -1;
+    prepare_pattern(pb, p);  // an empty measure: the first tick ends the playback
+    poll_playback(pb);
+    begin_playback(pb);
+}
+
+void stop_page_playback(Playback& pb) {
+    Context& ctx = pb.ctx;
+    PlayState& play = ctx.play;
+    show(pb.view.press_play);
+    end_playback(pb);
+    poll_playback(pb);
+    draw_marker(pb);
+    const int queued = play.queued_pattern;
+    if (ctx.settings.current_page == 0 && (play.play_display & kDisplayQueued) && queued >= 0 &&
+        queued < kPatternCount)
+        show(pb.view.pattern_button, queued, PatternButtonLook::normal);
+    play.play_display = 0;
+}
+
+void play_or_stop(Playback& pb, bool score) {
+    if (pb.ctx.drv.driver_ready != 1) return;
+    if (pb.ctx.play.playing != 0)
+        stop_page_playback(pb);
+    else if (score)
+        start_score_page(pb);
+    else
+        start_pattern_page(pb);
+}
+
+void pick_pattern(Playback& pb, int c) {
+    Context& ctx = pb.ctx;
+    PlayState& play = ctx.play;
+    const int current = ctx.settings.current_pattern;
+    if (play.playing != 0) {
+        if (c == play.queued_pattern) return;
+        if (play.play_display & kDisplayQueued) {
+            if (play.queued_pattern >= 0 && play.queued_pattern < kPatternCount)
+                show(pb.view.pattern_button, play.queued_pattern, PatternButtonLook::normal);
+            play.queued_pattern = -1;
+            play.play_display = static_cast<int16_t>(play.play_display & ~kDisplayQueued);
+        }
+        if (c == current) return;
+        play.queued_pattern = static_cast<int16_t>(c);
+        play.play_display = static_cast<int16_t>(play.play_display | kDisplayQueued);
+        show(pb.view.pattern_button, c, PatternButtonLook::queued);
+        return;
+    }
+    if (c == current) return;
+    show(pb.view.pattern_button, current, PatternButtonLook::normal);
+    ctx.settings.current_pattern = static_cast<int16_t>(c);
+    poll_playback(pb);
+    show(pb.view.show_pattern_number, c);
+    show(pb.view.pattern_button, c, PatternButtonLook::current);
+    poll_playback(pb);
+    show(pb.view.redraw_pattern_page);
+}
+
+void set_tempo(Playback& pb, int value) {
+    pb.ctx.settings.tempo = static_cast<int16_t>(value);
+    apply_tempo(pb);
+    pb.ctx.settings.work_changed = 1;
+}
+
+}  // namespace
+
+void transport(Playback& pb, int code, int value) {
+    poll_playback(pb);
+    switch (pb.ctx.settings.current_page) {
+    case 0:
+        if (code == kPatternPlay) play_or_stop(pb, false);
+        if (code >= 0 && code < kPatternCount) pick_pattern(pb, code);
+        if (code == kPatternTempo) set_tempo(pb, value);
+        break;
+    case 1:
+        if (code == kScorePlay) play_or_stop(pb, true);
+        if (code == kScoreTempo) set_tempo(pb, value);
+        break;
+    case 2:
+        if (code == kLibrarianTempo) set_tempo(pb, value);
+        break;
+    default:
+        break;
+    }
+}
+
+void stop_playback(Playback& pb) {
+    if (pb.ctx.play.playing == 0) return;
+    stop_page_playback(pb);
+}
+
+void apply_tempo(Playback& pb) {
+    retime_playback(pb);
+    poll_playback(pb);
+    show(pb.view.tempo_control);
+}
+
+int tempo_bar_length(const Settings& settings, int inner_length) {
+    const TimebaseRow& row = kTimebases[std::clamp<int>(settings.timebase_index, 0, kTimebaseCount - 1)];
+    const int32_t span = row.highest_tempo - row.lowest_tempo;
+    if (span <= 0) return 0;
+    return static_cast<int>(int32_t{settings.tempo - row.lowest_tempo} * inner_length / span);
+}
+
+int tempo_from_controller(const Settings& settings, int value) {
+    const TimebaseRow& row = kTimebases[std::clamp<int>(settings.timebase_index, 0, kTimebaseCount - 1)];
+    return static_cast<int>(int32_t{row.highest_tempo - row.lowest_tempo} * value / 127 + row.lowest_tempo);
+}
+
+void draw_marker(Playback& pb) {
+    Context& ctx = pb.ctx;
+    PlayState& play = ctx.play;
+    if (pb.marker_drawn.page != -1) show(pb.view.marker, pb.marker_drawn, false);
+    pb.marker_drawn = MarkerSpot{};
+    if (play.playing != 0) {
+        MarkerSpot spot;
+        if (ctx.settings.current_page == 1) {
+            const int column = play.current_measure - ctx.score.first_measure;
+            if (column >= 0 && column < kVisibleMeasures) spot = {1, static_cast<int16_t>(column)};
+        } else if (ctx.settings.current_page == 0) {
+            spot = {0, play.display_division};
+        }
+        if (spot.page != -1) {
+            show(pb.view.marker, spot, true);
+            pb.marker_drawn = spot;
+        }
+    }
+    play.play_display = static_cast<int16_t>(play.play_display & ~kDisplayPosition);
+}
+
+}  // namespace kadenzo

@@ -1,0 +1,38 @@
+// Transport: the one entry through which the pages, their keys and MIDI
+// input start and stop playback, pick the pattern to play and change the
+// tempo; and the redraws that go with it (tempo control, play marker).
+#pragma once
+
+#include <cstdint>
+
+namespace kadenzo {
+
+struct Playback;
+struct Settings;
+
+// Codes by page: pattern page (0) 71 play/stop, 0..49 pick a pattern, 72
+// tempo; score page (1) 0 play/stop, 1 tempo; librarian (2) 96 tempo. Every
+// other combination does nothing. Play/stop needs a ready driver.
+void transport(Playback& pb, int code, int value);
+
+// Stops a running playback as the current page's transport does (the
+// Context's stop_playback hook); nothing while stopped.
+void stop_playback(Playback& pb);
+
+// The clock retimed for `tempo`, then the page's tempo control redrawn.
+void apply_tempo(Playback& pb);
+
+// Pixels of the tempo bar inside a control whose inner height is
+// `inner_length`: (tempo - lowest) x inner / (highest - lowest) for the
+// limits of the current timebase, truncated.
+int tempo_bar_length(const Settings& settings, int inner_length);
+
+// The tempo a continuous controller value 0..127 gives: lowest + (highest -
+// lowest) x value / 127, truncated.
+int tempo_from_controller(const Settings& settings, int value);
+
+// Erases the marker drawn last, draws the ball (pattern page) or the
+// measure marker (score page) while playing, and clears bit 1 of play_display.
+void draw_marker(Playback& pb);
+
+}  // namespace kadenzo

@@ -1,0 +1,201 @@
+// The timer thread: exact deadlines from the start time and the count, a
+// tempo change without a jump, and the real thread counting with elapsed
+// time at the highest rate. The real-thread tests assert on counts and
+// deadlines, never on how late the thread woke.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/context.h"
+#include "drivers/driver_backend.h"
+#include "playback/clock_engine.h"
+
+namespace kadenzo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int64_t kMinute = 60'000'000'000;
+constexpr int64_t kT0 = 5'000'000'000;
+
+struct TimelineCase {
+    int64_t counts_per_minute;
+    uint64_t count;
+    int64_t offset_ns;  // the count's time after t0
+};
+
+TEST(CountTimeline, DeadlinesAreExactWithTheRemainderCarried) {
+    const TimelineCase cases[] = {
+        {115200, 1, 520'833},                            // 1920 Hz: 520833.33 ns
+        {115200, 3, 1'562'500},                          // the thirds add up exactly
+        {115200, 1920, 1'000'000'000},
+        {115200, 1920ull * 86400 * 30, 86400ll * 30 * 1'000'000'000},  // a month, no drift
+        {1152, 1, 52'083'333},                           // 19.2 Hz, the slowest playback
+        {7200, 120, 1'000'000'000},                      // 120 PPQN at 60
+    };
+    for (const TimelineCase& c : cases) {
+        CountTimeline t{kT0, kMinute, c.counts_per_minute};
+        EXPECT_EQ(count_time_ns(t, c.count), kT0 + c.offset_ns) << c.counts_per_minute << " " << c.count;
+    }
+}
+
+TEST(CountTimeline, ReanchorKeepsTheCountsTimeAndChangesThePace) {
+    CountTimeline fast{kT0, kMinute, 115200};
+    CountTimeline slow = reanchor(fast, 1000, kMinute, 57600);
+    int64_t at = count_time_ns(fast, 1000);
+    EXPECT_EQ(count_time_ns(slow, 1000), at);
+    // 1/960 s is 1041666.67 ns: within a nanosecond, and exact over whole seconds.
+    EXPECT_NEAR(double(count_time_ns(slow, 1001) - at), 1'041'666.67, 1.0);
+    EXPECT_EQ(count_time_ns(slow, 1960) - at, 1'000'000'000);
+    CountTimeline back = reanchor(slow, 1960, kMinute, 115200);
+    EXPECT_EQ(count_time_ns(back, 1960), at + 1'000'000'000);
+    EXPECT_EQ(count_time_ns(back, 1960 + 1920), at + 2'000'000'000);
+}
+
+struct Sample {
+    uint32_t count;  // clock_count when the clock byte went out
+    int64_t due_ns;
+    int64_t sent_ns;
+};
+
+// A playback on the real timer thread, with every outgoing clock byte
+// recorded; the samples are read only after clock_stop has joined the thread.
+class RealClock : public ::testing::Test {
+protected:
+    RealClock()
+        : ctx(std::make_unique<Context>()),
+          engine(ClockLinks{[this](uint8_t, uint16_t, int64_t due_ns) {
+                                samples.push_back({engine.counters.clock_count, due_ns, drivers::steady_now_ns()});
+                            },
+                            [this] {
+                                std::lock_guard lock(mutex);
+                                ++wakes;
+                                woken.notify_all();
+                            }}) {
+        samples.reserve(20000);
+        ctx->mctrl.send_start_stop = 1;
+        ctx->play.pattern_length = 16;
+    }
+
+    void start(int timebase_index, int16_t tempo, int16_t first_length) {
+        ctx->settings.timebase_index = static_cast<int16_t>(timebase_index);
+        ctx->settings.tempo = tempo;
+        clock_reset(engine, *ctx);
+        ASSERT_EQ(clock_start(engine, *ctx, [this, first_length] {
+                      ++ticks;
+                      t0 = clock_count_time_ns(engine, 0);
+                      clock_schedule(engine, first_length);
+                  }),
+                  1);
+    }
+
+    std::unique_ptr<Context> ctx;
+    std::vector<Sample> samples;
+    std::mutex mutex;
+    std::condition_variable woken;
+    int wakes = 0;
+    int ticks = 0;
+    int64_t t0 = 0;
+    ClockEngine engine;
+};
+
+TEST_F(RealClock, CountsWithElapsedTimeAtTheHighestRate) {
+    start(11, 240, 480);  // 480 PPQN at 240: 1920 counts a second, one beat first
+    std::this_thread::sleep_for(2s);
+    clock_stop(engine);
+    uint32_t last = engine.counters.clock_count;
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(engine.counters.clock_count, last) << "a count after clock_stop";
+
+    EXPECT_EQ(ticks, 1);
+    ASSERT_GT(samples.size(), 100u);
+    int64_t closest = INT64_MAX;  // fewest counts behind elapsed time, second half
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const Sample& s = samples[i];
+        ASSERT_EQ(s.count, 20 * (i + 1)) << "one clock byte per 20 counts, none lost or doubled";
+        ASSERT_EQ(s.due_ns, t0 + int64_t{s.count} * kMinute / 115200) << "count " << s.count;
+        ASSERT_GE(s.sent_ns, s.due_ns) << "count " << s.count << " came early";
+        int64_t elapsed_counts = (s.sent_ns - t0) * 115200 / kMinute;
+        if (s.count >= 1920) closest = std::min(closest, elapsed_counts - int64_t{s.count});
+    }
+    EXPECT_LE(closest, 1) << "the count fell behind the elapsed time";
+    EXPECT_GE(last, samples.back().count);
+
+    // The first beat became due at count 480 exactly, its half at 240.
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(engine.counters.tick_pending, 1);
+    EXPECT_EQ(engine.counters.step_base, 480u);
+    EXPECT_EQ(ctx->play.nearest_division, 1);
+    EXPECT_EQ(engine.timer.timer_running, 0);
+    std::printf("clock thread real-time scheduling: %s\n", engine.thread.realtime() ? "yes" : "no");
+}
+
+TEST_F(RealClock, TempoChangeKeepsCountingWithoutAJump) {
+    start(0, 240, 6);  // 24 PPQN: a clock byte at every count, 96 a second
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(woken.wait_for(lock, 5s, [this] { return wakes > 0; })) << "no division became due";
+    }
+    std::this_thread::sleep_for(200ms);
+    ctx->settings.tempo = 120;  // 48 counts a second from the next count on
+    clock_retime(engine, *ctx);
+    std::this_thread::sleep_for(300ms);
+    clock_stop(engine);
+
+    ASSERT_GT(samples.size(), 20u);
+    const int64_t fast = kMinute / 5760, slow = kMinute / 2880;
+    size_t changed_at = 0;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        ASSERT_EQ(samples[i].count, samples[i - 1].count + 1);
+        int64_t step = samples[i].due_ns - samples[i - 1].due_ns;
+        bool is_fast = step == fast || step == fast + 1;
+        bool is_slow = step == slow || step == slow + 1;
+        ASSERT_TRUE(is_fast || is_slow) << "a jump of " << step << " ns at count " << samples[i].count;
+        if (is_slow && changed_at == 0) changed_at = i;
+        ASSERT_TRUE(changed_at == 0 || is_slow) << "the old pace came back at count " << samples[i].count;
+    }
+    EXPECT_GE(changed_at, 10u);
+    EXPECT_LE(changed_at + 5, samples.size());
+    EXPECT_EQ(clock_count_time_ns(engine, samples.back().count), samples.back().due_ns);
+    EXPECT_EQ(engine.timer.timer_rate, 48.0);
+}
+
+TEST(UserTimer, TicksAboutTwiceASecondOnTheBusyIndicatorsTimer) {
+    ClockEngine engine;
+    EXPECT_EQ(user_timer_start(engine, [] {}), 0) << "started before the timer was configured";
+
+    timer_configure(engine.timer, 18.2);
+    timer_user_rate(engine.timer, 2.0);
+    std::mutex mutex;
+    std::condition_variable ticked;
+    std::vector<int64_t> times;
+    ASSERT_EQ(user_timer_start(engine,
+                               [&] {
+                                   std::lock_guard lock(mutex);
+                                   times.push_back(drivers::steady_now_ns());
+                                   ticked.notify_all();
+                               }),
+              1);
+    CountTimeline timeline = engine.thread.timeline();
+    {
+        std::unique_lock lock(mutex);
+        ticked.wait_for(lock, 5s, [&] { return times.size() >= 2; });
+    }
+    user_timer_stop(engine);
+    EXPECT_EQ(timeline.period_num_ns, 54'919'000);  // the full count's period
+    EXPECT_EQ(timeline.period_den, 1);
+    ASSERT_GE(times.size(), 2u);
+    EXPECT_GE(times[0], timeline.t0_ns + 9 * 54'919'000);  // every 9th count
+    EXPECT_GE(times[1], timeline.t0_ns + 18 * 54'919'000);
+    EXPECT_EQ(engine.timer.installed, 0);
+    EXPECT_FALSE(engine.thread.running());
+}
+
+}  // namespace
+}  // namespace kadenzo

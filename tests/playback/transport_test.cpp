@@ -1,0 +1,407 @@
+// Transport: starting and stopping on the pattern and score pages, queued
+// patterns and the moment they take over, the score's ranges and loop,
+// Start/Stop/clock bytes, the external clock, tempo, and what it asks the
+// pages to draw.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "playback/input_callback.h"
+#include "playback/midi_input.h"
+#include "tick_test_util.h"
+
+namespace kadenzo {
+namespace {
+
+using Notes = std::vector<std::vector<uint8_t>>;
+
+class Transport : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        // What the pages would draw, as text.
+        pb->view.press_play = [this] { drawn.push_back("play"); };
+        pb->view.pattern_button = [this](int p, PatternButtonLook look) {
+            const char* names[] = {"normal", "current", "queued"};
+            drawn.push_back("button " + std::to_string(p) + " " + names[static_cast<int>(look)]);
+        };
+        pb->view.show_pattern_number = [this](int p) { drawn.push_back("number " + std::to_string(p)); };
+        pb->view.redraw_pattern_page = [this] { drawn.push_back("page"); };
+        pb->view.tempo_control = [this] { drawn.push_back("tempo " + std::to_string(ctx->settings.tempo)); };
+        pb->view.marker = [this](const MarkerSpot& s, bool draw) {
+            drawn.push_back(std::string(draw ? "marker " : "erase ") + std::to_string(s.page) + "/" +
+                            std::to_string(s.position));
+        };
+    }
+    // A note on every division of a line, so each division shows who plays.
+    void fill_line(int p, int line) {
+        for (int d = 0; d < ctx->patterns[p].measure_divisions(); ++d) add_note(p, line, d, 1);
+    }
+    std::vector<std::string> take_drawn() { return std::exchange(drawn, {}); }
+    std::vector<std::string> drawn;
+};
+
+TEST_F(Transport, QueuedPatternTakesOverAtTheChosenMoment) {
+    struct Case {
+        int16_t start_play_at;
+        int first_division_of_new;  // divisions counted from the start of play
+    };
+    // Picked after division 5 has played (the middle of beat 2); the tick
+    // decides at its end, so "the next division" is the one after division 6.
+    const Case cases[] = {{0, 16}, {1, 8}, {2, 7}};
+    fill_line(0, 0);
+    fill_line(1, 1);
+    for (const Case& c : cases) {
+        ctx->play_settings.start_play_at = c.start_play_at;
+        start_pattern(0);
+        play_divisions(5);
+        take_drawn();
+        transport(*pb, 1, 0);
+        EXPECT_EQ(take_drawn(), std::vector<std::string>{"button 1 queued"});
+        EXPECT_EQ(ctx->play.play_display & kDisplayQueued, kDisplayQueued);
+        int first_new = -1;
+        for (int d = 6; d <= 17 && first_new < 0; ++d) {
+            const Notes notes = notes_of(play_divisions(1)[0]);
+            if (std::find(notes.begin(), notes.end(), on(9, 37, 127)) != notes.end()) first_new = d;
+        }
+        EXPECT_EQ(first_new, c.first_division_of_new) << "start_play_at " << c.start_play_at;
+        EXPECT_EQ(ctx->play.play_pattern, 1);
+        EXPECT_EQ(ctx->play.play_display & kDisplayTakeOver, kDisplayTakeOver);
+        // Until the page has seen the take-over, the new pattern is not restarted.
+        play_divisions(3);
+        EXPECT_EQ(ctx->play.division, 4) << "start_play_at " << c.start_play_at;
+        transport(*pb, 71, 0);
+        take_sent();
+    }
+}
+
+TEST_F(Transport, PickingPatterns) {
+    // Stopped: the pick is made current at once.
+    transport(*pb, 7, 0);
+    EXPECT_EQ(ctx->settings.current_pattern, 7);
+    EXPECT_EQ(take_drawn(), (std::vector<std::string>{"button 0 normal", "number 7", "button 7 current", "page"}));
+    transport(*pb, 7, 0);
+    EXPECT_TRUE(take_drawn().empty());
+
+    // Playing: queued; the queued one again changes nothing; another replaces
+    // it; the playing one clears the queue.
+    start_pattern(7);
+    take_drawn();
+    transport(*pb, 3, 0);
+    transport(*pb, 3, 0);
+    EXPECT_EQ(take_drawn(), std::vector<std::string>{"button 3 queued"});
+    transport(*pb, 4, 0);
+    EXPECT_EQ(take_drawn(), (std::vector<std::string>{"button 3 normal", "button 4 queued"}));
+    EXPECT_EQ(ctx->play.queued_pattern, 4);
+    transport(*pb, 7, 0);
+    EXPECT_EQ(take_drawn(), std::vector<std::string>{"button 4 normal"});
+    EXPECT_EQ(ctx->play.queued_pattern, -1);
+    EXPECT_EQ(ctx->play.play_display & kDisplayQueued, 0);
+    EXPECT_EQ(ctx->settings.current_pattern, 7);
+
+    // A stop with a pattern queued shows its button as not queued.
+    transport(*pb, 9, 0);
+    take_drawn();
+    transport(*pb, 71, 0);
+    const auto d = take_drawn();
+    EXPECT_EQ(d.back(), "button 9 normal");
+    EXPECT_EQ(ctx->play.play_display, 0);
+}
+
+TEST_F(Transport, StartAndStopSendTheRealTimeBytesAndTheNotesOffSweep) {
+    ctx->mctrl.send_start_stop = 1;
+    ctx->mctrl.clock_ports = 0x0003;
+    add_note(0, 2, 0, 8);
+    add_note(0, 6, 1, 8);
+    auto sent = start_pattern(0);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], (Sent{{0xFA}, 0x0003, rig_.now_ns}));
+    EXPECT_EQ(sent[1], (Sent{{0xF8}, 0x0003, rig_.now_ns})) << "one clock byte after Start";
+    EXPECT_EQ(sent[2].bytes, on(9, 38, 127));
+    play_divisions(2);
+    take_drawn();
+    transport(*pb, 71, 0);
+    sent = take_sent();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].bytes, std::vector<uint8_t>{0xFC});
+    EXPECT_EQ(notes_of(sent), (Notes{off(9, 38), off(9, 42)}));
+    EXPECT_EQ(take_drawn(), std::vector<std::string>{"play"}) << "no marker was drawn to erase";
+    const ClockCounters& c = pb->engine.counters;
+    EXPECT_EQ(c.clock_count + c.step_due + c.half_due + c.step_base + c.tick_pending, 0u);
+    EXPECT_EQ(ctx->play.playing, 0);
+    for (int16_t due : ctx->play.off_due) EXPECT_EQ(due, -1);
+}
+
+TEST_F(Transport, PlayNeedsADriverButTempoAndPicksDoNot) {
+    ctx->drv.driver_ready = 0;
+    transport(*pb, 71, 0);
+    EXPECT_EQ(ctx->play.playing, 0);
+    transport(*pb, 72, 200);
+    transport(*pb, 5, 0);
+    EXPECT_EQ(ctx->settings.tempo, 200);
+    EXPECT_EQ(ctx->settings.current_pattern, 5);
+    EXPECT_TRUE(take_sent().empty());
+}
+
+TEST_F(Transport, CodesByPage) {
+    struct Case {
+        int16_t page;
+        int code;
+        bool tempo_changes;
+    };
+    const Case cases[] = {{0, 72, true}, {0, 1, false}, {1, 1, true}, {1, 72, false},
+                          {2, 96, true}, {2, 72, false}, {3, 72, false}, {3, 96, false}};
+    for (const Case& c : cases) {
+        ctx->settings.current_page = c.page;
+        ctx->settings.tempo = 100;
+        ctx->settings.work_changed = 0;
+        transport(*pb, c.code, 150);
+        EXPECT_EQ(ctx->settings.tempo, c.tempo_changes ? 150 : 100) << c.page << "/" << c.code;
+        EXPECT_EQ(ctx->settings.work_changed, c.tempo_changes ? 1 : 0) << c.page << "/" << c.code;
+    }
+    EXPECT_EQ(ctx->settings.current_pattern, 1) << "code 1 picks pattern 1 on the pattern page only";
+}
+
+TEST_F(Transport, ApplyTempoRetimesAndRedrawsTheControl) {
+    transport(*pb, 72, 180);
+    EXPECT_EQ(pb->engine.counts_per_minute, 120 * 180);
+    EXPECT_EQ(take_drawn(), std::vector<std::string>{"tempo 180"});
+    // The bar: (tempo - lowest) x inner / (highest - lowest), 120 PPQN 10..240.
+    struct Case {
+        int16_t tempo;
+        int inner, length;
+    };
+    for (const Case& c : {Case{10, 100, 0}, Case{240, 100, 100}, Case{125, 100, 50}, Case{124, 100, 49}}) {
+        ctx->settings.tempo = c.tempo;
+        EXPECT_EQ(tempo_bar_length(ctx->settings, c.inner), c.length) << c.tempo;
+    }
+}
+
+TEST_F(Transport, ScorePlayRanges) {
+    ctx->settings.current_page = 1;
+    ctx->score.measure_count = 100;
+    for (int m = 0; m < 100; ++m) ctx->score.pat[m] = static_cast<int16_t>(m % 3);
+    ctx->score.first_measure = 40;
+    ctx->play_settings.section_start = 60;
+    ctx->play_settings.section_end = 70;
+    struct Case {
+        int16_t mode, follow;
+        int start, end, display_first;  // -1: no scroll asked
+    };
+    const Case cases[] = {
+        {0, 1, 0, 99, 0},   {1, 1, 40, 99, -1}, {2, 1, 40, 67, -1},
+        {3, 1, 60, 70, 60}, {3, 0, 60, 70, -1},
+    };
+    for (const Case& c : cases) {
+        ctx->play_settings.play_range_mode = c.mode;
+        ctx->play_settings.follow_play = c.follow;
+        transport(*pb, 0, 0);
+        EXPECT_EQ(ctx->play.range_start, c.start) << c.mode;
+        EXPECT_EQ(ctx->play.range_end, c.end) << c.mode;
+        EXPECT_EQ(ctx->play.current_measure, c.start) << c.mode;
+        EXPECT_EQ(ctx->play.play_pattern, c.start % 3) << c.mode;
+        const bool scrolls = (ctx->play.play_display & kDisplayScrollScore) != 0;
+        EXPECT_EQ(scrolls, c.display_first != -1) << c.mode;
+        if (scrolls) {
+            EXPECT_EQ(ctx->play.display_first_measure, c.display_first) << c.mode;
+        }
+        transport(*pb, 0, 0);
+        ASSERT_EQ(ctx->play.playing, 0);
+    }
+}
+
+TEST_F(Transport, ScoreMeasuresFollowEachOtherLoopAndEnd) {
+    ctx->settings.current_page = 1;
+    ctx->score.measure_count = 4;
+    ctx->score.pat[0] = 2;
+    ctx->score.pat[1] = -1;  // an empty measure inside the range
+    ctx->score.pat[2] = 3;
+    set_meter(2, 1, 2);
+    add_note(2, 0, 0, 1);
+    add_note(3, 1, 0, 1);
+    struct Case {
+        int16_t loop;
+        int16_t measure;  // current_measure once measure 0 has ended
+        int16_t stop_request;
+    };
+    for (const Case& c : {Case{1, 0, 0}, Case{0, 1, 1}}) {
+        ctx->play_settings.loop_play = c.loop;
+        transport(*pb, 0, 0);
+        take_sent();
+        play_divisions(2);  // division 1 ends the measure; then the next tick
+        EXPECT_EQ(ctx->play.current_measure, c.measure) << c.loop;
+        EXPECT_EQ(ctx->play.stop_request, c.stop_request) << c.loop;
+        EXPECT_EQ(ctx->play.play_pattern, c.loop ? 2 : -1) << c.loop;
+        // The page stops the playback when it sees stop_request, or the user does.
+        transport(*pb, 0, 0);
+        EXPECT_EQ(ctx->play.playing, 0);
+    }
+}
+
+TEST_F(Transport, TheScoreViewFollowsThePlayPosition) {
+    ctx->settings.current_page = 1;
+    ctx->score.measure_count = 100;
+    set_meter(0, 1, 1);  // one division per measure
+    for (int m = 0; m < 100; ++m) ctx->score.pat[m] = 0;
+    ctx->play_settings.section_start = 50;
+    ctx->play_settings.section_end = 90;
+    struct Case {
+        int16_t mode;
+        std::vector<int> scrolls;  // where the view was asked to move, in order
+        int stops_after;           // last measure played, -1: still playing
+    };
+    // From 40: the 28th measure on moves the view on by 27; "...just Viewed"
+    // never scrolls and ends after the 28 measures in view.
+    const Case cases[] = {{1, {67}, -1}, {2, {}, 67}, {3, {50, 77}, -1}};
+    for (const Case& c : cases) {
+        ctx->score.first_measure = 40;
+        ctx->play_settings.play_range_mode = c.mode;
+        std::vector<int> scrolls;
+        auto page_looks = [&] {  // as the score page does: move the view, clear the bit
+            if ((ctx->play.play_display & kDisplayScrollScore) == 0) return;
+            scrolls.push_back(ctx->play.display_first_measure);
+            ctx->score.first_measure = ctx->play.display_first_measure;
+            ctx->play.play_display = static_cast<int16_t>(ctx->play.play_display & ~kDisplayScrollScore);
+        };
+        transport(*pb, 0, 0);
+        page_looks();
+        for (int n = 0; n < 30 && ctx->play.stop_request == 0; ++n) {
+            play_divisions(1);
+            page_looks();
+        }
+        EXPECT_EQ(scrolls, c.scrolls) << c.mode;
+        EXPECT_EQ(ctx->play.stop_request ? ctx->play.current_measure - 1 : -1, c.stops_after) << c.mode;
+        transport(*pb, 0, 0);
+    }
+}
+
+TEST_F(Transport, AnEmptyFirstMeasureEndsThePlaybackAtTheFirstTick) {
+    ctx->settings.current_page = 1;
+    ctx->play_settings.program_sets_enabled = 1;
+    ctx->score.pat[0] = -1;
+    transport(*pb, 0, 0);
+    EXPECT_EQ(ctx->play.stop_request, 1);
+    EXPECT_TRUE(take_sent().empty()) << "no pattern data is used or sent";
+}
+
+TEST_F(Transport, BallAndMarker) {
+    struct Case {
+        int16_t ball_mode;
+        std::vector<int> shown;  // divisions 1..8 that asked for the ball
+    };
+    const Case cases[] = {{2, {1, 2, 3, 4, 5, 6, 7, 8}}, {1, {4, 8}}, {0, {}}};
+    for (const Case& c : cases) {
+        ctx->settings.ball_mode = c.ball_mode;
+        start_pattern(0);
+        ctx->play.play_display = 0;
+        std::vector<int> shown;
+        for (int d = 1; d <= 8; ++d) {
+            play_divisions(1);
+            if (ctx->play.play_display & kDisplayPosition) {
+                shown.push_back(ctx->play.display_division);
+                draw_marker(*pb);
+                EXPECT_EQ(ctx->play.play_display & kDisplayPosition, 0);
+            }
+        }
+        EXPECT_EQ(shown, c.shown) << c.ball_mode;
+        transport(*pb, 71, 0);
+        // Each ball erased before the next is drawn; the stop erases the last.
+        if (c.ball_mode == 1) {
+            EXPECT_EQ(take_drawn(), (std::vector<std::string>{"play", "marker 0/4", "erase 0/4", "marker 0/8",
+                                                              "play", "erase 0/8"}));
+        }
+        take_drawn();
+    }
+}
+
+TEST_F(Transport, ExternalClockAt24PpqnPlaysTheSecondDivisionAfterTheSixthClock) {
+    ctx->settings.timebase_index = 0;  // 24 PPQN: divisions of 6 counts
+    ctx->settings.clock_source = 1;
+    set_meter(0, 4, 4);
+    add_note(0, 0, 1, 1);
+    ASSERT_EQ(ctx->patterns[0].division_ticks[0], 6);
+    ctx->mctrl.send_start_stop = 1;
+    auto sent = start_pattern(0);
+    ASSERT_EQ(sent.size(), 1u) << "Start, and no clock byte on the external clock";
+    for (int n = 1; n <= 6; ++n) {
+        std::thread input([&] { backend().deliver_input({0xF8}); });
+        input.join();
+        poll_playback(*pb);
+        const Notes notes = notes_of(take_sent());
+        EXPECT_EQ(notes, n < 6 ? Notes{} : Notes{on(9, 36, 127)}) << n;
+    }
+    EXPECT_EQ(pb->engine.counters.step_base, 6u);
+    EXPECT_EQ(ctx->play.nearest_division, 1) << "advanced at the half, 3";
+}
+
+TEST_F(Transport, ReceivedStartContinueAndStop) {
+    struct Case {
+        int16_t receive;
+        uint8_t byte;
+        bool playing_before, playing_after;
+    };
+    const Case cases[] = {
+        {1, 0xFA, false, true}, {1, 0xFB, false, true}, {1, 0xFC, true, false},
+        {1, 0xFA, true, true},  {1, 0xFC, false, false}, {0, 0xFA, false, false}, {0, 0xFC, true, true},
+    };
+    for (const Case& c : cases) {
+        ctx->mctrl.receive_start_stop = 1;
+        if (c.playing_before != (ctx->play.playing != 0)) transport(*pb, 71, 0);
+        ctx->mctrl.receive_start_stop = c.receive;
+        ASSERT_TRUE(raw_data_push(ctx->mctrl, c.byte));
+        ASSERT_TRUE(raw_data_push(ctx->mctrl, 0xFE));  // Active Sensing: dropped
+        midi_input_poll(*pb);
+        EXPECT_EQ(ctx->play.playing != 0, c.playing_after) << std::hex << int(c.byte) << " receive " << c.receive;
+        EXPECT_FALSE(xevent_waiting(ctx->mctrl));
+    }
+}
+
+TEST_F(Transport, StartReceivedOnTheExternalClockThenClocksAdvanceIt) {
+    ctx->settings.timebase_index = 0;
+    ctx->settings.clock_source = 1;
+    ctx->mctrl.receive_start_stop = 1;
+    set_meter(0, 4, 4);  // divisions of 6 counts
+    add_note(0, 0, 1, 1);
+    std::thread input([&] {
+        backend().deliver_input({0xFA});
+        for (int n = 0; n < 6; ++n) backend().deliver_input({0xF8});
+    });
+    input.join();
+    // The Start waits in the ring: its clocks were counted only while playing.
+    midi_input_poll(*pb);
+    EXPECT_EQ(ctx->play.playing, 1);
+    EXPECT_EQ(pb->engine.counters.clock_count, 0u);
+    std::thread clocks([&] {
+        for (int n = 0; n < 6; ++n) backend().deliver_input({0xF8});
+        backend().deliver_input({0xFC});
+    });
+    clocks.join();
+    EXPECT_EQ(pb->engine.counters.clock_count, 6u);
+    EXPECT_EQ(pb->engine.counters.tick_pending, 1);
+    poll_playback(*pb);
+    EXPECT_EQ(notes_of(take_sent()), Notes{on(9, 36, 127)});
+    midi_input_poll(*pb);
+    EXPECT_EQ(ctx->play.playing, 0);
+}
+
+TEST_F(Transport, OneClockBytePerTwentyCountsAt480Ppqn) {
+    ctx->settings.timebase_index = 11;
+    ctx->settings.tempo = 240;
+    ctx->mctrl.send_start_stop = 1;
+    ctx->mctrl.clock_ports = 0x0001;
+    const int64_t t0 = rig_.now_ns;
+    take_sent();
+    start_pattern(0);
+    for (int n = 0; n < 100; ++n) count();
+    std::vector<int64_t> clock_due;
+    for (const auto& call : rig_.last()->calls(drivers::DRV_SEND_BYTE))
+        if (call.bytes == std::vector<uint8_t>{0xF8}) clock_due.push_back(call.due_ns);
+    // 1920 counts a second: count n at t0 + n x 520833.33 ns.
+    const std::vector<int64_t> expected = {t0, t0 + 10'416'666, t0 + 20'833'333, t0 + 31'250'000,
+                                           t0 + 41'666'666, t0 + 52'083'333};
+    EXPECT_EQ(clock_due, expected);
+}
+
+}  // namespace
+}  // namespace kadenzo
