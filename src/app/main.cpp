@@ -5,28 +5,24 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/file_search.h"
 #include "app/title_screen.h"
+#include "core/context.h"
+#include "core/file_search.h"
 #include "core/lcg.h"
 #include "gfx/device_mode.h"
 #include "gfx/kit.h"
 #include "platform/options.h"
 #include "platform/platform_start.h"
+#include "ui/find_font.h"
 
 namespace kadenzo {
 namespace {
 
 // Loads one of the two font files; on failure ends the program the way a
 // missing font always has.
-gfx::Font load_font_or_exit(platform::Platform& platform, const std::string& name) {
-    const char* path_variable = std::getenv("PATH");
-    auto search = search_path_from(path_variable ? path_variable : "");
-    auto path = find_file(name, search, program_data_dir());
-    if (path) {
-        gfx::FontResult loaded = gfx::load_font_file(*path);
-        if (loaded.ok()) return std::move(loaded.font);
-    }
-    (void)platform;
+gfx::Font load_font_or_exit(const SearchPath& search_path, const std::string& name) {
+    gfx::Font font;
+    if (ui::find_font(search_path, name, font)) return font;
     std::printf("\nKadenzo can't find its font file: %s\n", name.c_str());
     std::printf("Please see the Installation Guide for details.\n\n");
     std::exit(0);
@@ -59,9 +55,12 @@ int run(int argc, char** argv) {
     platform::Platform& platform = *start.platform;
     gfx::Kit kit(mode);
 
+    SearchPath search_path;
+    const char* path_variable = std::getenv("PATH");
+    set_search_path(search_path, path_variable ? path_variable : "");
     char letter = gfx::font_letter(mode);
-    gfx::Font title_font = load_font_or_exit(platform, std::string("kdz001") + letter + ".fnt");
-    gfx::Font ui_font = load_font_or_exit(platform, std::string("qav001") + letter + ".fnt");
+    gfx::Font title_font = load_font_or_exit(search_path, std::string("kdz001") + letter + ".fnt");
+    gfx::Font ui_font = load_font_or_exit(search_path, std::string("qav001") + letter + ".fnt");
     draw_title_box(kit, title_font, ui_font);
 
     Lcg random;

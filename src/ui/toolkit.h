@@ -11,6 +11,9 @@
 #include "gfx/font.h"
 #include "gfx/kit.h"
 #include "platform/platform.h"
+#include "ui/dialog_records.h"
+#include "ui/fsel_state.h"
+#include "ui/menu_bar.h"
 
 namespace kadenzo::ui {
 
@@ -48,12 +51,30 @@ struct Toolkit {
     const gfx::Font* ui_font = nullptr;
 
     // 1 when a directory could not be read, 2 once the file selector has
-    // reported it; the file dialogs test for 2 and reset it.
-    int critical_error = 0;
+    // reported it; the file dialogs test for 2 and reset it. One word with the
+    // document's settings, so the selector and the file dialogs see the same.
+    int16_t& critical_error = ctx.settings.critical_error;
 
     // The redraw of each page, indexed by page number; the current page is
     // ctx.settings.current_page.
     std::array<PageRedraw, kPageCount> page_redraw{};
+    MenuBar mbar;  // the menu bar of the current page
+
+    // --- Dialogs, clickable areas, entry controls, file selector ---
+    // The colours the toolkit draws with now: the colour words (normal) or
+    // their complements (reversed); applied to the kit before every call.
+    int pen_word = -1;
+    int back_word = 0;
+    // The pointer in device pixels at the last mouse read, for the pages that
+    // work at device precision.
+    int mouse_device_x = 0;
+    int mouse_device_y = 0;
+    Dbox dbox;
+    Sbox sbox;
+    double numbox_result = 0;  // numbox overwrites it on every call
+    FselState fsel;
+    // Pace of a held scroll arrow: one row every so many milliseconds.
+    int scroll_repeat_ms = 40;
 };
 
 }  // namespace kadenzo::ui

@@ -1,0 +1,171 @@
+// numbox, textbox and getchar.
+#include "ui/entry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/fatal.h"
+#include "platform/keys.h"
+#include "ui/draw.h"
+#include "ui/input.h"
+
+namespace kadenzo::ui {
+
+namespace {
+
+using platform::KEY_BACKSPACE;
+using platform::KEY_ENTER;
+using platform::SCAN_DELETE;
+
+std::size_t text_length(std::span<const char> s) { return ::strnlen(s.data(), s.size()); }
+
+// Where a character after `text` begins in field r.
+int char_x(Toolkit& tk, const gfx::Rect& r, std::string_view text) {
+    return r.x1 + text_width(tk, " ") + text_width(tk, text);
+}
+
+bool numbox_accepts(int key, int decimals, int no_minus) {
+    if (key >= '0' && key <= '9') return true;
+    if (key == '.') return decimals == 1;
+    if (key == '-') return no_minus == 0;
+    return false;
+}
+
+// The integer part, kept within int so that huge entries stay defined.
+int integer_part(double v) {
+    return static_cast<int>(std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+std::string numbox_text(double v, int decimals, int digits) {
+    char text[400];
+    if (decimals != 1) std::snprintf(text, sizeof text, "%d", integer_part(v));
+    else if (digits == 2) std::snprintf(text, sizeof text, "%.2f", v);
+    else if (digits == 3) std::snprintf(text, sizeof text, "%.3f", v);
+    else std::snprintf(text, sizeof text, "%f", v);
+    return text;
+}
+
+// What an entry is worth: the text as a single-precision number, or the
+// initial value when it reads as 0 without starting with the digit 0.
+double numbox_value(const std::string& buf, double initial) {
+    const double v = static_cast<float>(std::strtod(buf.c_str(), nullptr));
+    if (v == 0 && (buf.empty() || buf[0] != '0')) return initial;
+    return v;
+}
+
+// Shows a numbox buffer reversed, so the first key replaces the old value.
+void show_reversed(Toolkit& tk, const gfx::Rect& r, std::string_view text) {
+    use_reversed_colours(tk);
+    draw_label(tk, r, text);
+    use_normal_colours(tk);
+}
+
+}  // namespace
+
+bool printable_key(int code) { return code >= 32 && code <= 126; }
+
+const double* numbox(Toolkit& tk, const gfx::Rect& r, int maxchar, double initial, int decimals, int no_minus,
+                     int digits) {
+    if (maxchar < 1 || maxchar > 11) fatal(tk.ctx, "QAV: numbox() maxchar value not understood", true);
+    invert_inside(tk, r);
+    std::string buf;
+    for (;;) {
+        tick(tk);
+        if ((read_mouse(tk) & platform::BUTTON_LEFT) || !mouse_in(tk, r) || quit_requested(tk)) break;
+        if (!poll_key(tk)) {
+            idle(tk);
+            continue;
+        }
+        if (tk.extended_key) continue;
+        const int key = tk.key_code;
+        if (key == KEY_ENTER) break;
+        if (key == KEY_BACKSPACE && !buf.empty()) buf.pop_back();
+        else if (numbox_accepts(key, decimals, no_minus) && buf.size() < static_cast<std::size_t>(maxchar))
+            buf.push_back(static_cast<char>(key));
+        else continue;
+        show_reversed(tk, r, buf);
+    }
+    const double value = numbox_value(buf, initial);
+    draw_label(tk, r, numbox_text(value, decimals, digits));
+    tk.numbox_result = value;
+    return &tk.numbox_result;
+}
+
+int textbox(Toolkit& tk, const gfx::Rect& r, int maxchar, std::string_view initial, std::span<char> result) {
+    if (maxchar < 1 || result.size() < static_cast<std::size_t>(maxchar) + 1)
+        fatal(tk.ctx, "QAV: textbox() maxchar value not understood", true);
+    std::fill(result.begin(), result.end(), '\0');
+    std::copy_n(initial.begin(), std::min<std::size_t>(initial.size(), maxchar), result.begin());
+    draw_field(tk, r, result.data());
+    invert_inside(tk, r);
+    int ended_by_enter = 0;
+    for (;;) {
+        tick(tk);
+        if ((read_mouse(tk) & platform::BUTTON_LEFT) || !mouse_in(tk, r) || quit_requested(tk)) break;
+        if (!poll_key(tk)) {
+            idle(tk);
+            continue;
+        }
+        const std::size_t len = text_length(result);
+        const std::string_view text(result.data(), len);
+        if (tk.extended_key) {
+            if (tk.key_code != SCAN_DELETE) continue;
+            use_reversed_colours(tk);
+            erase_inside(tk, r);
+            use_normal_colours(tk);
+            std::fill_n(result.begin(), maxchar, '\0');
+        } else if (tk.key_code == KEY_ENTER) {
+            ended_by_enter = 1;
+            break;
+        } else if (printable_key(tk.key_code) && len < static_cast<std::size_t>(maxchar)) {
+            const char c = static_cast<char>(tk.key_code);
+            use_reversed_colours(tk);
+            draw_cell_text(tk, r, char_x(tk, r, text), std::string_view(&c, 1));
+            use_normal_colours(tk);
+            result[len] = c;
+        } else if (tk.key_code == KEY_BACKSPACE && len > 0) {
+            use_reversed_colours(tk);
+            draw_cell_text(tk, r, char_x(tk, r, text.substr(0, len - 1)), " ");
+            use_normal_colours(tk);
+            result[len - 1] = '\0';
+        }
+    }
+    invert_inside(tk, r);
+    return ended_by_enter;
+}
+
+int getchar(Toolkit& tk, const gfx::Rect& r, int maxchar, std::span<char> s) {
+    if (maxchar < 1 || s.size() < static_cast<std::size_t>(maxchar) + 1)
+        fatal(tk.ctx, "QAV: getchar() maxchar value not understood", true);
+    tick(tk);
+    if (!poll_key(tk)) return 0;
+    const std::size_t len = text_length(s);
+    const std::string_view text(s.data(), len);
+    if (tk.extended_key) {
+        if (tk.key_code != SCAN_DELETE) return 1;
+        erase_inside(tk, r);
+        std::fill(s.begin(), s.end(), '\0');
+        return 0;
+    }
+    if (printable_key(tk.key_code) && len < static_cast<std::size_t>(maxchar)) {
+        // The first key replaces the default the field shows.
+        if (len == 0) erase_inside(tk, r);
+        const char c = static_cast<char>(tk.key_code);
+        draw_cell_text(tk, r, char_x(tk, r, text), std::string_view(&c, 1));
+        s[len] = c;
+        s[len + 1] = '\0';
+        tk.key_code = 0;
+    } else if (tk.key_code == KEY_BACKSPACE && len > 0) {
+        draw_cell_text(tk, r, char_x(tk, r, text.substr(0, len - 1)), " ");
+        s[len - 1] = '\0';
+        tk.key_code = 0;
+    }
+    return tk.key_code;
+}
+
+}  // namespace kadenzo::ui

@@ -1,0 +1,23 @@
+// What the pages' menus show from the document: the check marks a bar starts
+// with, and the rules that enable or disable entries each time a menu opens
+// (the pattern page's by the current pattern and the interface, the score
+// page's by the score and its view). The librarian and notepad have none.
+#pragma once
+
+#include "core/context.h"
+#include "ui/menu_bar.h"
+
+namespace kadenzo::ui {
+
+// The record of the interface driver that is open, or null when none is.
+const InterfaceDriver* configured_interface(const Context& ctx);
+
+// Marks of the settings the bar's toggles and radio groups show.
+void set_initial_marks(const Context& ctx, MenuBar& mb);
+// The enablement rules of the page that built the bar (none for a bar built
+// by hand or for the librarian and notepad).
+void apply_menu_rules(const Context& ctx, MenuBar& mb);
+void pattern_menu_rules(const Context& ctx, MenuBar& mb);
+void score_menu_rules(const Context& ctx, MenuBar& mb);
+
+}  // namespace kadenzo::ui

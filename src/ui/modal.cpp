@@ -1,0 +1,56 @@
+// The shared pieces of the modal dialog pattern.
+#include "ui/modal.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/keys.h"
+#include "ui/dbox.h"
+#include "ui/draw.h"
+#include "ui/entry.h"
+#include "ui/input.h"
+
+namespace kadenzo::ui {
+
+bool DialogEvent::accept() const { return is_key(platform::KEY_ENTER); }
+bool DialogEvent::cancel() const { return is_key(platform::KEY_ESCAPE); }
+
+DialogEvent dialog_event(Toolkit& tk) {
+    for (;;) {
+        DialogEvent e;
+        if (quit_requested(tk)) {
+            e.key = platform::KEY_ESCAPE;
+            return e;
+        }
+        if (poll_key(tk)) {
+            e.key = tk.key_code;
+            e.extended = tk.extended_key != 0;
+            return e;
+        }
+        if (wait_click(tk) == platform::BUTTON_LEFT) {
+            e.click = true;
+            e.hit = dbox_hit(tk);
+            return e;
+        }
+        idle(tk);
+    }
+}
+
+int edit_value(Toolkit& tk, int index, int value, int low, int high, int maxchar) {
+    if (index < 0 || index >= tk.dbox.count) return value;
+    const double typed = *numbox(tk, tk.dbox.br[index], maxchar, value, 0, low >= 0 ? 1 : 0, 0);
+    int v = static_cast<int>(std::clamp(std::trunc(typed), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+    if (clamp(v, low, high) != 0) dbox_number(tk, v, index);
+    return v;
+}
+
+void draw_options(Toolkit& tk, int first, int count, int selected) {
+    for (int i = 0; i < count; ++i) {
+        const int index = first + i;
+        if (index < 0 || index >= tk.dbox.count) continue;
+        option_button(tk, tk.dbox.br[index], i == selected ? 1 : 0);
+    }
+}
+
+}  // namespace kadenzo::ui
