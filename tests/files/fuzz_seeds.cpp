@@ -1,0 +1,46 @@
+// Writes the seed corpus of the document fuzzer into the directory given:
+// documents of both versions and both display types, and score files of both
+// versions, made by the program's own writer (and by hand for version 1) so
+// that they follow the format as it is.
+#include <cstdio>
+#include <string>
+
+#include "document_sample.h"
+#include "files/document_convert.h"
+#include "files/document_writer.h"
+#include "files/safe_file.h"
+#include "version1_file.h"
+
+namespace {
+
+using namespace kadenzo;
+
+bool save(const std::string& dir, const char* name, const std::vector<uint8_t>& bytes) {
+    if (write_file_replacing(dir + "/" + name, bytes)) return true;
+    std::fprintf(stderr, "fuzz_seeds: can't write %s/%s\n", dir.c_str(), name);
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIRECTORY\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    Context plain;
+    Context sample;
+    test::fill_document(sample);
+    Context mono({}, 1);
+    insert_note(mono, 0, 0, 0, 4, 2, false);
+    test::Bytes v1_score;
+    v1_score.w(0x4E86).w(32).w(0).w(4).w(0).w(25).w(24).words(1997, 25);
+    bool ok = save(dir, "default.kdz", write_document(capture_document(plain)));
+    ok &= save(dir, "sample.kdz", write_document(capture_document(sample)));
+    ok &= save(dir, "mono.kdz", write_document(capture_document(mono)));
+    ok &= save(dir, "version1.kdz", test::v1_document(3, 100));
+    ok &= save(dir, "sample.scr", write_score(capture_score(sample)));
+    ok &= save(dir, "version1.scr", v1_score.v);
+    return ok ? 0 : 1;
+}
