@@ -97,6 +97,26 @@ void use_reversed_colours(Toolkit& tk) {
 
 bool colours_reversed(const Toolkit& tk) { return tk.pen_word != tk.color_foreground; }
 
+OverPage::OverPage(Toolkit& tk)
+    : tk_(tk), pen_(tk.kit.pen()), back_(tk.kit.back()), pattern_(tk.kit.pattern()),
+      mode_(tk.kit.transfer_mode()), font_(tk.kit.font()), clip_(tk.kit.clip_device()),
+      pen_word_(tk.pen_word), back_word_(tk.back_word) {
+    tk.kit.reset_clip();
+    use_normal_colours(tk);
+}
+
+OverPage::~OverPage() {
+    gfx::Kit& kit = tk_.kit;
+    kit.set_pen(pen_);
+    kit.set_back(back_);
+    kit.set_pattern(pattern_);
+    kit.set_transfer_mode(mode_);
+    kit.set_font(font_);
+    kit.set_clip_device(clip_);
+    tk_.pen_word = pen_word_;
+    tk_.back_word = back_word_;
+}
+
 void frame_box(Toolkit& tk, const gfx::Rect& r, int n) {
     Drawing d(tk);
     for (int i = 0; i < n; ++i) {
@@ -158,9 +178,19 @@ void option_button(Toolkit& tk, const gfx::Rect& r, int on) {
     kit.paint_round_rect(mark, std::max(radius - 1, 0), std::max(radius - 1, 0));
 }
 
+void draw_line(Toolkit& tk, int x1, int y1, int x2, int y2) {
+    Drawing d(tk);
+    tk.kit.line(x1, y1, x2, y2);
+}
+
 void draw_text(Toolkit& tk, int x, int y, std::string_view s) {
     Drawing d(tk);
     tk.kit.draw_string(x, y, s);
+}
+
+void draw_text_centred(Toolkit& tk, int x, int y, std::string_view s) {
+    Drawing d(tk);
+    tk.kit.draw_string(x, y, s, gfx::HAlign::centre, gfx::VAlign::middle);
 }
 
 void draw_text_shown(Toolkit& tk, int x, int y, std::string_view s) {
@@ -214,6 +244,11 @@ void save_under(Toolkit& tk, const gfx::Rect& r, std::vector<uint8_t>& out, int 
         tk.kit.erase_rect(r);
     }
     frame_box(tk, r, n);
+}
+
+void restore_under(Toolkit& tk, const gfx::Rect& r, const std::vector<uint8_t>& saved) {
+    Drawing d(tk);
+    tk.kit.restore_rect(r, saved);
 }
 
 void clear_screen(Toolkit& tk) {

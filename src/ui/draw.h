@@ -5,6 +5,7 @@
 // bitwise complements, so highlighting works for any pair of colours).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,25 @@ void use_normal_colours(Toolkit& tk);
 void use_reversed_colours(Toolkit& tk);
 bool colours_reversed(const Toolkit& tk);
 
+// Drawing over whatever a page has set up (the menu bar and its pull-downs):
+// while one lives, the clip is the whole screen, so a clip the page left
+// behind cuts nothing off, and the colours are the normal ones; afterwards the
+// kit's drawing state and the toolkit's colour words are the page's again.
+class OverPage {
+public:
+    explicit OverPage(Toolkit& tk);
+    ~OverPage();
+    OverPage(const OverPage&) = delete;
+    OverPage& operator=(const OverPage&) = delete;
+
+private:
+    Toolkit& tk_;
+    int pen_, back_, pattern_, mode_;
+    const gfx::Font* font_;
+    gfx::DeviceRect clip_;
+    int pen_word_, back_word_;
+};
+
 // n one-pixel frames, the first on the edge, each further one a pixel inside.
 void frame_box(Toolkit& tk, const gfx::Rect& r, int n);
 // Inverts the inside; twice restores the picture.
@@ -36,8 +56,12 @@ void erase_box(Toolkit& tk, const gfx::Rect& r);
 void grey_inside(Toolkit& tk, const gfx::Rect& r);
 // A round-cornered option button, with its filled mark when on is non-zero.
 void option_button(Toolkit& tk, const gfx::Rect& r, int on);
+// A one-pixel line from (x1, y1) to (x2, y2), both ends included.
+void draw_line(Toolkit& tk, int x1, int y1, int x2, int y2);
 // Text with its left end at x and its baseline at y.
 void draw_text(Toolkit& tk, int x, int y, std::string_view s);
+// Text centred across and up and down at (x, y), as a title in a bar.
+void draw_text_centred(Toolkit& tk, int x, int y, std::string_view s);
 // The same for callers that have hidden the pointer already.
 void draw_text_shown(Toolkit& tk, int x, int y, std::string_view s);
 // Erases the inside and centres the text in it both ways.
@@ -48,6 +72,8 @@ void draw_field(Toolkit& tk, const gfx::Rect& r, std::string_view s);
 // Copies the screen under r into out when the copy takes 1..65535 bytes and
 // memory allows (else out is left empty), then erases r and frames it n times.
 void save_under(Toolkit& tk, const gfx::Rect& r, std::vector<uint8_t>& out, int n);
+// Puts a copy save_under took back with its top-left corner at r's.
+void restore_under(Toolkit& tk, const gfx::Rect& r, const std::vector<uint8_t>& saved);
 void clear_screen(Toolkit& tk);
 // Moves the picture in r by dx right and dy up; the uncovered strip takes
 // the background colour.

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "core/fatal.h"
-#include "ui/menu_paint.h"
+#include "ui/draw.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo::ui {
@@ -141,13 +141,12 @@ int menu_entry_at(const MenuBar& mb, int m, int x, int y) {
 void mbar_draw(Toolkit& tk) {
     const MenuBar& mb = tk.mbar;
     if (mb.count == 0) return;
-    tk.ctx.hooks.poll_tick(tk.ctx);
-    menu_paint::erase_rect(tk, mb.bar);
-    menu_paint::frame_box(tk, mb.bar, 1);
+    const OverPage over(tk);
+    erase_box(tk, mb.bar);
+    frame_box(tk, mb.bar, 1);
     for (int m = 0; m < mb.count; ++m) {
-        tk.ctx.hooks.poll_tick(tk.ctx);
         const gfx::Rect& r = mb.br[m];
-        menu_paint::draw_text_centred(tk, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, mb.titles[m].data());
+        draw_text_centred(tk, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, mb.titles[m].data());
     }
 }
 

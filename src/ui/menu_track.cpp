@@ -4,9 +4,9 @@
 // the record for the page.
 #include <algorithm>
 
-#include "gfx/kit.h"
+#include "ui/draw.h"
+#include "ui/input.h"
 #include "ui/menu_bar.h"
-#include "ui/menu_paint.h"
 #include "ui/menu_rules.h"
 #include "ui/toolkit.h"
 
@@ -17,87 +17,62 @@ namespace {
 // wake-up end the sleep early.
 constexpr int kTrackWaitMs = 20;
 
-// Reads the pointer and buttons into the input words and moves the kit's
-// pointer with the mouse.
-void read_pointer(Toolkit& tk) {
-    const platform::MouseState m = tk.platform.mouse();
-    tk.kit.pointer().x = m.x;
-    tk.kit.pointer().y = m.y;
-    tk.mouse_x = tk.kit.to_logical_x(m.x);
-    tk.mouse_y = tk.kit.to_logical_y(m.y);
-    tk.mouse_buttons = m.buttons;
-}
-
 bool selectable(uint8_t status) { return (status & MENU_ENABLED) && !(status & MENU_SEPARATOR); }
 
 void draw_entry(Toolkit& tk, const gfx::Rect& r, const std::string& label, uint8_t status) {
     if (status & MENU_SEPARATOR) {
-        menu_paint::line(tk, r.x1, r.y1 + 8, r.x2, r.y1 + 8);
+        draw_line(tk, r.x1, r.y1 + 8, r.x2, r.y1 + 8);
         return;
     }
-    menu_paint::draw_text(tk, r.x1 + 16, r.y1 + 4, label);
-    if (status & MENU_CHECKED) menu_paint::draw_text(tk, r.x1 + 4, r.y1 + 4, std::string_view(&kCheckMarkChar, 1));
-    if (!(status & MENU_ENABLED)) menu_paint::grey_inside(tk, r);
+    draw_text(tk, r.x1 + 16, r.y1 + 4, label);
+    if (status & MENU_CHECKED) draw_text(tk, r.x1 + 4, r.y1 + 4, std::string_view(&kCheckMarkChar, 1));
+    if (!(status & MENU_ENABLED)) grey_inside(tk, r);
 }
 
 void open_menu(Toolkit& tk, int m) {
     MenuBar& mb = tk.mbar;
-    menu_paint::invert_inside(tk, mb.br[m]);
+    const OverPage over(tk);
+    invert_inside(tk, mb.br[m]);
     mb.drop = menu_drop_rect(mb, m);
-    mb.has_saved = menu_paint::save_under(tk, mb.drop, mb.saved, 2);
+    save_under(tk, mb.drop, mb.saved, 2);
+    mb.has_saved = !mb.saved.empty();
     const Menu& menu = mb.menu[m];
-    for (int j = 0; j < menu.item_count; ++j) {
-        tk.ctx.hooks.poll_tick(tk.ctx);
-        draw_entry(tk, menu.br[j], menu.labels[j], menu.status[j]);
-    }
+    for (int j = 0; j < menu.item_count; ++j) draw_entry(tk, menu.br[j], menu.labels[j], menu.status[j]);
 }
 
 void close_menu(Toolkit& tk, int m) {
     MenuBar& mb = tk.mbar;
     if (mb.has_saved) {
-        menu_paint::restore_under(tk, mb.drop, mb.saved);
+        const OverPage over(tk);
+        restore_under(tk, mb.drop, mb.saved);
     } else {
+        // The page redraws in its own drawing state.
         const auto& redraw = tk.page_redraw[std::clamp<int>(tk.ctx.settings.current_page, 0, kPageCount - 1)];
         if (redraw) redraw(&mb.drop, 0);
     }
     std::vector<uint8_t>().swap(mb.saved);
     mb.has_saved = false;
-    menu_paint::invert_inside(tk, mb.br[m]);
+    const OverPage over(tk);
+    invert_inside(tk, mb.br[m]);
 }
 
-// Shows what changed since the last present.
-class Presenter {
-public:
-    explicit Presenter(Toolkit& tk) : tk_(tk) {}
-    void operator()() {
-        const gfx::Pointer& p = tk_.kit.pointer();
-        const uint64_t generation = tk_.kit.framebuffer().generation();
-        if (generation == generation_ && p.x == x_ && p.y == y_) return;
-        tk_.platform.present(tk_.kit.framebuffer(), p);
-        generation_ = generation;
-        x_ = p.x;
-        y_ = p.y;
-    }
-
-private:
-    Toolkit& tk_;
-    uint64_t generation_ = 0;
-    int x_ = -1, y_ = -1;
-};
+// Moves the highlight of the open menu from one entry to another (-1 none).
+void move_highlight(Toolkit& tk, const Menu& menu, int from, int to) {
+    const OverPage over(tk);
+    if (from >= 0) invert_inside(tk, menu.br[from]);
+    if (to >= 0) invert_inside(tk, menu.br[to]);
+}
 
 // Follows the pointer while the button is held; returns the entry
 // highlighted at release (-1 none) and leaves `open` at the open menu.
 int follow_pointer(Toolkit& tk, int& open) {
     MenuBar& mb = tk.mbar;
-    Presenter present(tk);
     int highlighted = -1;
     for (;;) {
-        present();
-        tk.platform.wait(kTrackWaitMs);
-        tk.ctx.hooks.poll_tick(tk.ctx);
-        read_pointer(tk);
+        idle(tk, kTrackWaitMs);
+        read_mouse(tk);
         // A run whose input has ended (its script is over) lets go of the button.
-        const bool released = tk.mouse_buttons == 0 || tk.platform.quit_requested();
+        const bool released = tk.mouse_buttons == 0 || quit_requested(tk);
         const int title = menu_title_at(mb, tk.mouse_x, tk.mouse_y);
         if (!released && title >= 0 && title != open) {
             close_menu(tk, open);
@@ -108,9 +83,8 @@ int follow_pointer(Toolkit& tk, int& open) {
         const int under = menu_entry_at(mb, open, tk.mouse_x, tk.mouse_y);
         const int wanted = under >= 0 && selectable(mb.menu[open].status[under]) ? under : -1;
         if (wanted != highlighted) {
-            if (highlighted >= 0) menu_paint::invert_inside(tk, mb.menu[open].br[highlighted]);
+            move_highlight(tk, mb.menu[open], highlighted, wanted);
             highlighted = wanted;
-            if (highlighted >= 0) menu_paint::invert_inside(tk, mb.menu[open].br[highlighted]);
         }
         // The entry under the pointer where the button came up is the choice.
         if (released) return highlighted;
@@ -143,7 +117,7 @@ void mbar_track(Toolkit& tk) {
         mb.chosen_menu = menu_title_at(mb, tk.mouse_x, tk.mouse_y);
     }
     close_menu(tk, open);
-    tk.platform.present(tk.kit.framebuffer(), tk.kit.pointer());
+    present(tk);
 }
 
 }  // namespace kadenzo::ui

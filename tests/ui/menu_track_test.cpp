@@ -126,10 +126,12 @@ TEST_F(MenuTrack, TheScreenUnderThePullDownComesBackExactly) {
     track(kFilesX, kTitleY, path + step("release", 700, 20));
     EXPECT_EQ(tk->mbar.chosen_menu, -1);
     EXPECT_TRUE(pixels() == before) << "the picture changed";
-    // The tick was polled while the menus were open, one pass per input step
-    // (the loop sleeps between steps instead of spinning).
+    // The tick was polled while the menus were open: once a pass per input step
+    // and around every drawing call (opening these seven pull-downs draws 87
+    // entries), but a loop that spun instead of sleeping would poll thousands
+    // of times.
     EXPECT_GT(polls, 22);
-    EXPECT_LT(polls, 200);
+    EXPECT_LT(polls, 600);
 }
 
 TEST_F(MenuTrack, WithoutARoomyCopyThePageRedrawsThePullDown) {
