@@ -4,18 +4,18 @@
 // fast as it can (polling the tick between its drawing steps), then with an
 // idle screen (the foreground asleep until the clock wakes it). Prints how
 // late each send reached the driver against its ideal time, the same for a
-// bare clock_nanosleep loop under the same foreground load (the machine's
-// floor), the times the monitor driver recorded against the ideal times, and
-// the process CPU use. Usage: bench_playback_timing [SECONDS]  (per phase, 60)
+// bare clock_nanosleep loop run beside it (the machine's floor), the times
+// the monitor driver recorded against the ideal times, and the process CPU. Usage: bench_playback_timing [SECONDS]  (per phase, 60)
 #include <time.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -40,7 +40,7 @@ using drivers::steady_now_ns;
 namespace fs = std::filesystem;
 
 constexpr int kRate = 1920;                     // counts a second: 480 PPQN at 240
-constexpr int64_t kDivisionNs = 15'625'000;     // 30 counts
+constexpr int64_t kDivisionCounts = 30;         // 15.625 ms
 constexpr int64_t kNsPerMinute = 60'000'000'000;
 
 double cpu_seconds() {
@@ -216,48 +216,56 @@ double play_phase(Bench& bench, Playback& pb, gfx::Kit& kit, const std::vector<s
 }
 
 // The floor: nothing but clock_nanosleep on the same deadlines, on a thread
-// set up as the clock's, while the foreground redraws without pause.
-std::vector<int64_t> bare_phase(gfx::Kit& kit, const std::vector<std::string>& lines, int seconds, double& cpu) {
-    std::vector<int64_t> late;
-    late.reserve(std::size_t(seconds) * kRate + 16);
-    std::atomic<bool> done{false};
-    const double cpu0 = cpu_seconds();
-    std::thread sleeper([&] {
-        request_realtime_scheduling();
-        CountTimeline timeline{steady_now_ns(), kNsPerMinute, int64_t{kRate} * 60};
-        for (uint64_t n = 1; n <= uint64_t(seconds) * kRate; ++n) {
-            const int64_t due = count_time_ns(timeline, n);
-            timespec ts{due / 1'000'000'000, due % 1'000'000'000};
-            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
-            }
-            late.push_back(steady_now_ns() - due);
+// set up as the clock's, running beside the playback so both see the same
+// machine at the same moment.
+void bare_loop(int seconds, std::vector<int64_t>& late) {
+    request_realtime_scheduling();
+    CountTimeline timeline{steady_now_ns(), kNsPerMinute, int64_t{kRate} * 60};
+    for (uint64_t n = 1; n <= uint64_t(seconds) * kRate; ++n) {
+        const int64_t due = count_time_ns(timeline, n);
+        timespec ts{due / 1'000'000'000, due % 1'000'000'000};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
         }
-        done = true;
-    });
-    while (!done) redraw_screen(kit, lines, nullptr);
-    sleeper.join();
-    cpu = cpu_seconds() - cpu0;
-    return late;
+        late.push_back(steady_now_ns() - due);
+    }
 }
 
-std::vector<int64_t> lateness(const Bench& bench, int phase) {
+// Every division send's lateness, or (first_only) only that of each
+// division's first send: when the tick began sending.
+std::vector<int64_t> lateness(const Bench& bench, int phase, bool first_only = false) {
     std::vector<int64_t> out;
-    for (const SendRecord& s : bench.sends)
-        if (s.phase == phase && s.division) out.push_back(s.sent_ns - s.due_ns);
+    int64_t last_due = -1;
+    for (const SendRecord& s : bench.sends) {
+        if (s.phase != phase || !s.division || (first_only && s.due_ns == last_due)) continue;
+        out.push_back(s.sent_ns - s.due_ns);
+        last_due = s.due_ns;
+    }
     return out;
 }
 
-// Division sends whose ideal time is not t0 + k x 15.625 ms for the phase's t0.
-std::size_t off_grid(const Bench& bench, int phase, std::size_t& total) {
-    std::size_t bad = 0;
-    total = 0;
-    int64_t t0 = 0;
+// The ideal times of a phase's divisions: each must be exactly the time of a
+// whole clock count, t0 + n / 1920 s (`inexact` counts those that are not),
+// and consecutive divisions 30 counts apart. A foreground stalled for more
+// than a whole division makes the next one start from the count at which it
+// was finally played (`moved` counts those starts).
+struct GridCheck {
+    std::size_t divisions = 0, inexact = 0, moved = 0;
+};
+
+GridCheck check_grid(const Bench& bench, int phase) {
+    GridCheck g;
+    const CountTimeline timeline{0, kNsPerMinute, int64_t{kRate} * 60};
+    int64_t t0 = 0, last_due = 0, last_count = 0;
     for (const SendRecord& s : bench.sends) {
-        if (s.phase != phase || !s.division) continue;
-        if (total++ == 0) t0 = s.due_ns;
-        if ((s.due_ns - t0) % kDivisionNs != 0) ++bad;
+        if (s.phase != phase || !s.division || (g.divisions > 0 && s.due_ns == last_due)) continue;
+        if (g.divisions++ == 0) t0 = s.due_ns;
+        const int64_t n = std::llround(double(s.due_ns - t0) * kRate / 1e9);
+        if (t0 + count_time_ns(timeline, static_cast<uint64_t>(n)) != s.due_ns) ++g.inexact;
+        if (g.divisions > 1 && n - last_count != kDivisionCounts) ++g.moved;
+        last_due = s.due_ns;
+        last_count = n;
     }
-    return bad;
+    return g;
 }
 
 // The monitor log's times against the ideal times sent, line by line (the
@@ -289,25 +297,55 @@ void compare_log(const Bench& bench, const fs::path& log) {
                 recorded_us.size(), static_cast<long long>(worst));
 }
 
-}  // namespace
+// The screen the foreground redraws: 26 rows of 80 characters and 100 boxes.
+struct Screen {
+    gfx::Font font = bench_font();
+    gfx::Kit kit{gfx::DeviceMode{720, 348, 16}};
+    std::vector<std::string> lines;
+    Screen() {
+        kit.set_font(&font);
+        for (int row = 0; row < 26; ++row) {
+            std::string line;
+            for (int col = 0; col < 80; ++col) line += static_cast<char>(33 + (row * 80 + col) % 94);
+            lines.push_back(line);
+        }
+    }
+};
 
-int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
-    if (seconds < 1) {
-        std::fprintf(stderr, "usage: %s [seconds]  (per phase, a whole number, at least 1)\n", argv[0]);
-        return 2;
-    }
-    std::string tmpl = (fs::temp_directory_path() / "kadenzo-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) {
-        std::fprintf(stderr, "can't make a temporary directory\n");
-        return 1;
-    }
-    const fs::path dir = tmpl;
+void busy_phase(Bench& bench, Playback& pb, Screen& screen, int seconds) {
+    long redraws = 0;
+    std::vector<int64_t> bare;
+    bare.reserve(std::size_t(seconds) * kRate + 16);
+    std::thread sleeper(bare_loop, seconds, std::ref(bare));
+    const double cpu = play_phase(bench, pb, screen.kit, screen.lines, seconds, true, redraws);
+    sleeper.join();
+    const bool realtime = pb.engine.thread.realtime();
+    std::printf("busy screen (%ld full redraws, %.0f a second):\n", redraws, double(redraws) / seconds);
+    const Stats sends = stats_of(lateness(bench, 1));
+    print_stats("send time - ideal time:", sends);
+    print_stats("the same, first send of each division:", stats_of(lateness(bench, 1, true)));
+    const Stats floor = stats_of(std::move(bare));
+    print_stats("bare clock_nanosleep - deadline (the floor):", floor);
+    std::printf("  ratio of the p99s: %.2f (clock thread real-time scheduling %s)\n",
+                floor.p99 > 0 ? sends.p99 / floor.p99 : 0.0, realtime ? "granted" : "refused");
+    std::printf("  process CPU while playing (the floor's thread included): %.1f %% of one core\n",
+                100.0 * cpu / seconds);
+}
+
+void idle_phase(Bench& bench, Playback& pb, Screen& screen, int seconds) {
+    long redraws = 0;
+    const double cpu = play_phase(bench, pb, screen.kit, screen.lines, seconds, false, redraws);
+    std::printf("idle screen (foreground asleep until woken):\n");
+    print_stats("send time - ideal time:", stats_of(lateness(bench, 2)));
+    print_stats("the same, first send of each division:", stats_of(lateness(bench, 2, true)));
+    std::printf("  process CPU while playing: %.2f %% of one core\n", 100.0 * cpu / seconds);
+}
+
+int run(const fs::path& dir, int seconds) {
     if (!write_monitor_driver(dir / "kadenzo.sed")) {
         std::fprintf(stderr, "can't write the driver file into %s\n", dir.c_str());
         return 1;
     }
-
     Bench bench;
     bench.sends.reserve(std::size_t(seconds) * 2 * 2600 + 100'000);
     auto ctx = std::make_unique<Context>();
@@ -326,47 +364,37 @@ int main(int argc, char** argv) {
         return 1;
     }
     clock_init(pb->engine, *ctx);
-
-    const gfx::Font font = bench_font();
-    gfx::Kit kit(gfx::DeviceMode{720, 348, 16});
-    kit.set_font(&font);
-    std::vector<std::string> lines;
-    for (int row = 0; row < 26; ++row) {
-        std::string line;
-        for (int col = 0; col < 80; ++col) line += static_cast<char>(33 + (row * 80 + col) % 94);
-        lines.push_back(line);
-    }
-
+    Screen screen;
     std::printf("20 lines x 64 divisions, a note on every one, 480 PPQN at 240 (%d counts a second), %d s a phase\n",
                 kRate, seconds);
-    long redraws = 0;
-    const double busy_cpu = play_phase(bench, *pb, kit, lines, seconds, true, redraws);
-    const bool realtime = pb->engine.thread.realtime();
-    std::printf("busy screen (%ld full redraws, %.0f a second):\n", redraws, double(redraws) / seconds);
-    const Stats sends = stats_of(lateness(bench, 1));
-    print_stats("send time - ideal time:", sends);
-    double bare_cpu = 0;
-    const Stats floor = stats_of(bare_phase(kit, lines, seconds, bare_cpu));
-    print_stats("bare clock_nanosleep - deadline (the floor):", floor);
-    std::printf("  ratio of the p99s: %.2f (clock thread real-time scheduling %s)\n",
-                floor.p99 > 0 ? sends.p99 / floor.p99 : 0.0, realtime ? "granted" : "refused");
-    std::printf("  process CPU while playing: %.1f %% of one core\n", 100.0 * busy_cpu / seconds);
-
-    const double idle_cpu = play_phase(bench, *pb, kit, lines, seconds, false, redraws);
-    std::printf("idle screen (foreground asleep until woken):\n");
-    print_stats("send time - ideal time:", stats_of(lateness(bench, 2)));
-    std::printf("  process CPU while playing: %.2f %% of one core\n", 100.0 * idle_cpu / seconds);
-
+    busy_phase(bench, *pb, screen, seconds);
+    idle_phase(bench, *pb, screen, seconds);
     for (int phase : {1, 2}) {
-        std::size_t total = 0;
-        const std::size_t bad = off_grid(bench, phase, total);
-        std::printf("  phase %d: %zu of %zu division sends carry an ideal time off the 15.625 ms grid\n", phase, bad,
-                    total);
+        const GridCheck g = check_grid(bench, phase);
+        std::printf("  %s screen: %zu divisions, %zu ideal times not exactly a count's time, %zu divisions moved "
+                    "by a stall longer than a division\n",
+                    phase == 1 ? "busy" : "idle", g.divisions, g.inexact, g.moved);
     }
     release_interface(*ctx, pb->manager);  // closes the log
     compare_log(bench, dir / "kadenzo-midi.log");
-    pb.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    if (seconds < 1) {
+        std::fprintf(stderr, "usage: %s [seconds]  (per phase, a whole number, at least 1)\n", argv[0]);
+        return 2;
+    }
+    std::string name = (fs::temp_directory_path() / "kadenzo-bench-XXXXXX").string();
+    if (!::mkdtemp(name.data())) {
+        std::fprintf(stderr, "can't make a temporary directory\n");
+        return 1;
+    }
+    const int result = run(name, seconds);
+    std::error_code ec;
+    fs::remove_all(name, ec);
+    return result;
 }

@@ -92,9 +92,9 @@ private:
     std::condition_variable tick_signal_;
 };
 
-// At start-up, after load_interface's manager is in place: the Context's
-// poll_tick runs poll_playback, its stop_playback stops the page's playback,
-// and incoming MIDI clocks count on the clock engine.
+// At start-up, before load_interface turns a driver's input on: the
+// Context's poll_tick runs poll_playback, its stop_playback stops the page's
+// playback, and incoming MIDI clocks count on the clock engine.
 void install_playback(Playback& pb);
 
 // The poll of every waiting loop: runs the playback tick when one is due.

@@ -3,6 +3,7 @@
 // clamping, the metronome, the ideal time of every send, the program set.
 #include <gtest/gtest.h>
 
+#include "playback/clock_thread.h"
 #include "playback/play_control.h"
 #include "playback/playback_tick.h"
 #include "tick_test_util.h"
@@ -274,6 +275,35 @@ TEST_F(Tick, PlayPatternOncePlaysOneMeasureAndPutsEverythingBack) {
     ctx->drv.driver_ready = 0;  // no driver: nothing at all
     play_pattern_once(*pb, 4);
     EXPECT_TRUE(take_sent().empty());
+}
+
+// The real timer thread: the clock wakes play_pattern_once's wait, and every
+// division's ideal time is the time of a whole count after the first.
+class TimerThreadTick : public PlaybackTest {
+protected:
+    TimerThreadTick() { hand_clock_ = false; }
+};
+
+TEST_F(TimerThreadTick, PlayPatternOnceOnTheTimerThread) {
+    ctx->settings.tempo = 240;  // 120 PPQN: 480 counts a second, divisions of 62.5 ms
+    set_meter(2, 1, 4);
+    for (int d = 0; d < 4; ++d) add_note(2, d, d, 1);
+    play_pattern_once(*pb, 2);
+    const auto sent = take_sent();
+    EXPECT_EQ(notes_of(sent), (Notes{on(9, 36, 127), off(9, 36), on(9, 37, 127), off(9, 37), on(9, 38, 127),
+                                     off(9, 38), on(9, 39, 127), off(9, 39)}));
+    EXPECT_FALSE(pb->engine.thread.running());
+    const CountTimeline counts{sent[0].due_ns, kNsPerMinute, 120 * 240};
+    int64_t last_count = 0;
+    for (std::size_t i = 1; i + 2 < sent.size(); i += 2) {  // a note off and a note on each; then the stop's sweep
+        // A division late by more than its length starts from the count that
+        // played it, so only "a whole count, at least 30 later" is certain.
+        const int64_t n = (sent[i].due_ns - sent[0].due_ns) * 480 / 1'000'000'000;
+        EXPECT_EQ(count_time_ns(counts, static_cast<uint64_t>(n)), sent[i].due_ns) << i;
+        EXPECT_EQ(sent[i + 1].due_ns, sent[i].due_ns) << "one division, one time";
+        EXPECT_GE(n - last_count, 30) << i;
+        last_count = n;
+    }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
         put_driver(dir_.path() / "kadenzo.sed", {.id = 1, .outputs = 8, .inputs = 1});
         ctx = std::make_unique<Context>();
         ctx->lcg.seed(1234);
-        PlaybackOptions options{rig_.options(dir_.path()), true};
+        PlaybackOptions options{rig_.options(dir_.path()), hand_clock_};
         pb = std::make_unique<Playback>(*ctx, std::move(options));
         install_playback(*pb);
         load_interface(*ctx, pb->manager);
@@ -124,6 +124,7 @@ protected:
     std::unique_ptr<Context> ctx;
     std::unique_ptr<Playback> pb;
     std::size_t seen_ = 0;
+    bool hand_clock_ = true;  // false: the real timer thread counts
 };
 
 inline std::vector<uint8_t> on(int channel, int key, int velocity) {

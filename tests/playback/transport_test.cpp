@@ -253,7 +253,7 @@ TEST_F(Transport, TheScoreViewFollowsThePlayPosition) {
     };
     // From 40: the 28th measure on moves the view on by 27; "...just Viewed"
     // never scrolls and ends after the 28 measures in view.
-    const Case cases[] = {{1, {67}, -1}, {2, {}, 67}, {3, {50, 77}, -1}};
+    const Case cases[] = {{1, {67}, -1}, {2, {}, 67}, {3, {50, 72}, -1}};  // 77 clamped to 100 - 28
     for (const Case& c : cases) {
         ctx->score.first_measure = 40;
         ctx->play_settings.play_range_mode = c.mode;
