@@ -18,7 +18,7 @@ using namespace kadenzo;
 
 namespace {
 
-struct DriverSpec {
+struct DriverEntry {
     const char* base;  // home name: the file is <base>.drv
     uint16_t id;
     const char* description;
@@ -34,7 +34,7 @@ struct DriverSpec {
 
 // COM 1 sits at IRQ 4, base port 0x3F8. The processor delay of ids 5 and 6
 // starts at 1, the lowest value its dialog accepts.
-constexpr DriverSpec DRIVERS[] = {
+constexpr DriverEntry DRIVERS[] = {
     {"synth", 1, "Built-in GM Synthesizer", "synth", 1, 0, 1, NO_PORT_NUMBER, NO_IRQ, NO_BASE_PORT, 0},
     {"wavfile", 2, "Synthesizer to WAV File", "wavfile", 1, 0, 1, NO_PORT_NUMBER, NO_IRQ, NO_BASE_PORT, 0},
     {"jack", 3, "JACK MIDI Ports", "jack", 8, 8, 0, NO_PORT_NUMBER, NO_IRQ, NO_BASE_PORT, 0},
@@ -48,21 +48,21 @@ constexpr const char* DEFAULT_SOUNDFONTS[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
 };
 
-DriverHeader header_for(const DriverSpec& spec) {
+DriverHeader header_for(const DriverEntry& entry) {
     DriverHeader h;
-    set_fixed_text(h.home_name, spec.base);
+    set_fixed_text(h.home_name, entry.base);
     h.kind_flags = 1;
     h.class_flags = 1;
-    h.driver_id = spec.id;
-    h.base_port = spec.base_port;
-    h.irq = spec.irq;
-    h.output_port_count = spec.outputs;
-    h.input_port_count = spec.inputs;
-    h.com_port = spec.com;
+    h.driver_id = entry.id;
+    h.base_port = entry.base_port;
+    h.irq = entry.irq;
+    h.output_port_count = entry.outputs;
+    h.input_port_count = entry.inputs;
+    h.com_port = entry.com;
     h.lpt_port = NO_PORT_NUMBER;
-    h.synth_kind = spec.synth_kind;
-    h.special_value = spec.special;
-    set_fixed_text(h.description, spec.description);
+    h.synth_kind = entry.synth_kind;
+    h.special_value = entry.special;
+    set_fixed_text(h.description, entry.description);
     return h;
 }
 
@@ -101,11 +101,11 @@ bool install(const fs::path& path, const DriverHeader& header, const std::string
 
 bool write_drivers(const fs::path& dir) {
     bool ok = true;
-    for (const DriverSpec& spec : DRIVERS) {
-        fs::path path = dir / (std::string(spec.base) + ".drv");
-        DriverHeader h = header_for(spec);
+    for (const DriverEntry& entry : DRIVERS) {
+        fs::path path = dir / (std::string(entry.base) + ".drv");
+        DriverHeader h = header_for(entry);
         keep_user_settings(h, path);
-        ok = install(path, h, spec.backend) && ok;
+        ok = install(path, h, entry.backend) && ok;
     }
     // The user's installed driver is theirs: only a run directory without one
     // gets the synthesizer.
