@@ -24,6 +24,18 @@ bool configure_for_tempo(ClockEngine& engine, const Context& ctx) {
     return true;
 }
 
+// The timer thread's planner. While a raised tick has scheduled nothing yet,
+// a count at which nothing happens is woken for (a guess: the next half if
+// the division keeps its length); a schedule before it nudges the thread.
+uint64_t next_count_with_work(ClockEngine& engine, uint64_t count) {
+    clock_pass(engine, static_cast<uint32_t>(count));
+    if (uint64_t ahead = clock_counts_to_work(engine); ahead != 0) return count + ahead;
+    const ClockCounters& c = engine.counters;
+    uint32_t guess = c.step_base + engine.last_half - static_cast<uint32_t>(count);
+    if (c.tick_pending == 0 || static_cast<int32_t>(guess) <= 0) return kNoCount;
+    return count + guess;
+}
+
 }  // namespace
 
 void clock_init(ClockEngine& engine, const Context& ctx) { configure_for_tempo(engine, ctx); }
@@ -39,9 +51,13 @@ int clock_start(ClockEngine& engine, Context& ctx, const std::function<void()>& 
     if (playback_tick) playback_tick();
     if (!timer_install(engine.timer)) return 0;
     PlayState& play = ctx.play;
-    bool started = engine.thread.start([&engine, &play](uint64_t, int64_t due_ns) {
-        clock_interrupt(engine, play, due_ns);
-    });
+    // The thread wakes only at the counts with work and passes over the rest.
+    bool started = engine.thread.start(
+        [&engine, &play](uint64_t count, int64_t due_ns) {
+            clock_pass(engine, static_cast<uint32_t>(count - 1));
+            clock_interrupt(engine, play, due_ns);
+        },
+        [&engine](uint64_t count) { return next_count_with_work(engine, count); });
     if (!started) {
         timer_remove(engine.timer);
         return 0;
@@ -86,12 +102,12 @@ int user_timer_start(ClockEngine& engine, std::function<void()> user_tick) {
         return 0;
     }
     engine.thread.set_timeline({drivers::steady_now_ns(), period_ns, 1});
-    uint32_t left = every;
-    bool started = engine.thread.start([left, every, tick = std::move(user_tick)](uint64_t, int64_t) mutable {
-        if (--left > 0) return;
-        left = every;
+    // Woken only at every user_reload-th count.
+    auto each_tick = [tick = std::move(user_tick)](uint64_t, int64_t) {
         if (tick) tick();
-    });
+    };
+    auto next_tick = [every](uint64_t count) { return (count / every + 1) * every; };
+    bool started = engine.thread.start(std::move(each_tick), next_tick);
     if (!started) timer_remove(engine.timer);
     return started ? 1 : 0;
 }

@@ -48,6 +48,10 @@ struct ClockEngine {
     // settings when a playback is set up; the timer thread reads only these.
     std::atomic<int16_t> send_start_stop{0};
     std::atomic<uint16_t> clock_ports{0xFFFF};
+    // Counts from a division's start to its half, as last scheduled: while
+    // the tick runs, the timer thread sleeps toward the next half assuming
+    // the same length, so a schedule that keeps it need not wake the thread.
+    std::atomic<uint32_t> last_half{0};
     ClockLinks links;
     ClockThread thread;
 };
@@ -57,12 +61,23 @@ struct ClockEngine {
 // True when it raised tick_pending (the foreground has then been woken).
 bool clock_interrupt(ClockEngine& engine, PlayState& play, int64_t due_ns);
 
+// The timer thread's side of skipping counts: clock_pass brings clock_count
+// up to `count` across counts at which nothing happens (the clock-output
+// countdown moves with it); clock_counts_to_work says how many counts after
+// clock_count the next one comes at which clock_interrupt has work (an
+// outgoing 0xF8, the half or the due count reached), 0 when none is
+// scheduled. Passing to the count before that one and then running
+// clock_interrupt does exactly what a clock_interrupt at every count does.
+void clock_pass(ClockEngine& engine, uint32_t count);
+uint64_t clock_counts_to_work(const ClockEngine& engine);
+
 // One incoming 0xF8 while playing on the external clock (from the MIDI input
 // thread). True when it raised tick_pending (the foreground has been woken).
 bool external_clock_count(ClockEngine& engine, PlayState& play);
 
 // The playback tick's side of the contract, at the end of each tick: the
-// division just played lasts length_counts from step_base.
+// division just played lasts length_counts from step_base. Nudges the timer
+// thread when it sleeps toward a later count than these.
 void clock_schedule(ClockEngine& engine, int16_t length_counts);
 
 // Sets up the counters for a playback that starts (or after one stopped):

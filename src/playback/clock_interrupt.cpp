@@ -1,6 +1,8 @@
 // Counting: one clock count from the timer thread or from an incoming MIDI
-// clock byte, and the scheduling of the next division by the playback tick.
-// Only counter arithmetic here; it runs up to 1920 times a second.
+// clock byte, the counts the timer thread passes over, and the scheduling
+// of the next division by the playback tick. Only counter arithmetic here.
+#include <algorithm>
+
 #include "core/context.h"
 #include "playback/clock_engine.h"
 
@@ -43,7 +45,39 @@ void send_clock_byte(ClockEngine& engine, int64_t due_ns) {
     c.clock_out_countdown = reload > 0 ? reload : int16_t{1};
 }
 
+// Counts after `count` until the first one that reaches `due`, compared as
+// clock_interrupt compares them: from one count to the next the signed
+// value climbs by one, except where it wraps from 2^31 - 1 to -2^31.
+uint64_t counts_until(uint32_t count, uint32_t due) {
+    uint32_t next = count + 1;
+    if (reached(next, due)) return 1;
+    return 1 + static_cast<uint64_t>(int64_t{static_cast<int32_t>(due)} - static_cast<int32_t>(next));
+}
+
 }  // namespace
+
+void clock_pass(ClockEngine& engine, uint32_t count) {
+    ClockCounters& c = engine.counters;
+    uint32_t passed = count - c.clock_count;
+    if (passed == 0 || static_cast<int32_t>(passed) < 0) return;
+    c.clock_count = count;
+    if (!engine.send_start_stop) return;
+    // The planner never passes over a clock byte; should one have been, the
+    // next count sends it rather than a whole countdown later.
+    int64_t left = c.clock_out_countdown - int64_t{passed};
+    c.clock_out_countdown = static_cast<int16_t>(left > 0 ? left : 1);
+}
+
+uint64_t clock_counts_to_work(const ClockEngine& engine) {
+    const ClockCounters& c = engine.counters;
+    const uint32_t count = c.clock_count;
+    uint64_t ahead = 0;
+    auto take = [&ahead](uint64_t n) { ahead = ahead == 0 ? n : std::min(ahead, n); };
+    if (engine.send_start_stop) take(static_cast<uint64_t>(std::max<int16_t>(c.clock_out_countdown, 1)));
+    if (uint32_t half = c.half_due; half != 0) take(counts_until(count, half));
+    if (uint32_t step = c.step_due; step != 0) take(counts_until(count, step));
+    return ahead;
+}
 
 bool clock_interrupt(ClockEngine& engine, PlayState& play, int64_t due_ns) {
     ClockCounters& c = engine.counters;
@@ -87,8 +121,22 @@ void clock_schedule(ClockEngine& engine, int16_t length_counts) {
     uint32_t base = c.step_base;
     // The half first: once step_due is set the counting side may fire it,
     // and it must find this division's half already in place.
-    c.half_due = base + static_cast<uint32_t>(length_counts >> 1);
-    c.step_due = base + static_cast<uint32_t>(length_counts);
+    uint32_t half = base + static_cast<uint32_t>(length_counts >> 1);
+    uint32_t step = base + static_cast<uint32_t>(length_counts);
+    c.half_due = half;
+    c.step_due = step;
+    engine.last_half = static_cast<uint32_t>(length_counts >> 1);
+    // The timer thread sleeps toward the next count that had work when it
+    // last looked (or toward none): wake it when these come sooner. It
+    // stores 0 as its target before it reads the counters, so a target read
+    // here that is not 0 is compared with these, or its look comes after
+    // these stores and sees them.
+    if (!engine.thread.running()) return;
+    uint64_t target = engine.thread.target();
+    auto before_target = [target](uint32_t due) {
+        return due != 0 && !reached(due, static_cast<uint32_t>(target));
+    };
+    if (target == 0 || target == kNoCount || before_target(half) || before_target(step)) engine.thread.nudge();
 }
 
 void clock_reset(ClockEngine& engine, const Context& ctx) {
@@ -101,6 +149,7 @@ void clock_reset(ClockEngine& engine, const Context& ctx) {
     c.half_due = 0;
     c.step_due = 0;
     c.tick_pending = 0;
+    engine.last_half = 0;
     engine.send_start_stop = ctx.mctrl.send_start_stop;
     engine.clock_ports = ctx.mctrl.clock_ports;
 }

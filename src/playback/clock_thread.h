@@ -1,8 +1,10 @@
 // The timer thread: it takes the place of the interval timer and its
 // interrupt. It sleeps until absolute deadlines on the monotonic clock and
-// calls its handler once per count; every deadline is computed afresh from
-// the start time and the count in integer nanoseconds, so lateness never
-// accumulates and nothing drifts.
+// calls its handler at the counts that have work; every deadline is computed
+// afresh from the start time and the count in integer nanoseconds, so
+// lateness never accumulates and nothing drifts. The counts in between are
+// passed over without waking: at 1920 counts a second, waking for each would
+// cost more than all the rest of a quiet playback.
 #pragma once
 
 #include <atomic>
@@ -25,18 +27,27 @@ struct CountTimeline {
 
 int64_t count_time_ns(const CountTimeline& timeline, uint64_t count);
 
+// The last count whose time is at or before `ns` (0 when none is).
+uint64_t count_at_ns(const CountTimeline& timeline, int64_t ns);
+
 // The same timeline with a new period, anchored so that `count` keeps the
 // time it had: counts after it follow at the new period without a jump.
 CountTimeline reanchor(const CountTimeline& timeline, uint64_t count, int64_t period_num_ns,
                        int64_t period_den);
 
-// The longest the thread sleeps before it looks at a stop request.
-inline constexpr int64_t kStopCheckNs = 10'000'000;
+// A planner's answer when no count has work yet: the thread then sleeps
+// until it is nudged.
+inline constexpr uint64_t kNoCount = UINT64_MAX;
 
 class ClockThread {
 public:
-    // Runs on the timer thread for each count (1, 2, ...) with its deadline.
+    // Runs on the timer thread for each count that has work, with its
+    // deadline. Counts it is not called for had nothing to do.
     using Handler = std::function<void(uint64_t count, int64_t due_ns)>;
+    // Runs on the timer thread before each sleep: the counts up to `count`
+    // have passed; returns the next count that has work (above `count`), or
+    // kNoCount. Without a planner every count has work.
+    using Planner = std::function<uint64_t(uint64_t count)>;
 
     ClockThread() = default;
     ~ClockThread() { stop(); }
@@ -47,30 +58,43 @@ public:
     void set_timeline(const CountTimeline& timeline);
     // Starts counting from count 1. False when no thread could be made or
     // one is already running.
-    bool start(Handler handler);
-    // From the next count on, counts follow at the new period; the count
-    // being waited for keeps its deadline. Works running or stopped.
+    bool start(Handler handler, Planner planner = {});
+    // From the count now being waited for on, counts follow at the new
+    // period without a jump. Works running or stopped.
     void retime(int64_t period_num_ns, int64_t period_den);
+    // Makes the thread ask its planner again at once: work was added that
+    // may come before the count it sleeps toward.
+    void nudge();
     // Ends counting: returns once the handler has returned for the last
-    // time, within about kStopCheckNs. Never call it from the handler.
+    // time. Never call it from the handler.
     void stop();
 
     bool running() const { return running_; }
     CountTimeline timeline() const;
-    // Counts the thread has handled since it started.
+    // Counts that have passed since the thread started (handled or not).
     uint64_t counts_done() const { return counts_done_; }
+    // The count the thread sleeps toward or is handling: kNoCount when none,
+    // 0 while it plans (work added then may be missed by the answer, so 0
+    // asks for a nudge).
+    uint64_t target() const { return target_; }
+    // How often the thread has woken since it started.
+    uint64_t wakeups() const { return wakeups_; }
     // Whether the thread got real-time scheduling (SCHED_FIFO).
     bool realtime() const { return realtime_; }
 
 private:
     void run();
-    bool sleep_until(int64_t from_ns, int64_t due_ns);
+    bool reached(uint64_t target, int64_t& due_ns, uint64_t& passed) const;
 
     Handler handler_;
+    Planner planner_;
     std::thread thread_;
     mutable std::mutex timeline_mutex_;
     CountTimeline timeline_;
     std::atomic<uint64_t> counts_done_{0};
+    std::atomic<uint64_t> target_{0};
+    std::atomic<uint64_t> wakeups_{0};
+    std::atomic<uint32_t> nudges_{0};  // the futex word the thread sleeps on
     std::atomic<bool> stop_requested_{false};
     std::atomic<bool> running_{false};
     std::atomic<bool> realtime_{false};

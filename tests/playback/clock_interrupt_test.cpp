@@ -2,6 +2,7 @@
 // outgoing MIDI clock, and the external clock with its own comparisons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -230,6 +231,122 @@ TEST_F(ExternalClock, ComparesTheHalfExactlyAndTheDueWithoutItsNoneTest) {
     EXPECT_TRUE(clock_in());
     EXPECT_EQ(engine.counters.step_base, 24u);
 }
+
+// The timer thread passes over the counts without work: clock_pass up to
+// the count before the next one clock_counts_to_work names, then
+// clock_interrupt there. Against a twin counted at every count, with the
+// same ticks (some late), every effect must come at the same count.
+struct SkipCase {
+    const char* what;
+    int timebase_index;
+    int16_t send_start_stop;
+    uint32_t first_count;  // clock_count at the start
+    std::vector<int16_t> lengths;  // division lengths, used in turn
+    std::vector<int> tick_delays;  // counts the foreground takes to run each tick, in turn
+};
+
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.what; }
+
+// What happened at which count: 0xF8 sent, the half reached, a tick raised.
+struct Effect {
+    uint32_t count;
+    char what;
+    int64_t due_ns;
+    bool operator==(const Effect&) const = default;
+};
+
+class Twin {
+public:
+    explicit Twin(const SkipCase& c)
+        : ctx(std::make_unique<Context>()),
+          engine(ClockLinks{[this](uint8_t, uint16_t, int64_t due_ns) { note('c', due_ns); }, {}}),
+          lengths(c.lengths),
+          delays(c.tick_delays) {
+        ctx->play.pattern_length = 16;
+        ctx->settings.timebase_index = static_cast<int16_t>(c.timebase_index);
+        ctx->mctrl.send_start_stop = c.send_start_stop;
+        clock_reset(engine, *ctx);
+        engine.counters.clock_count = c.first_count;
+        engine.counters.step_base = c.first_count;
+        clock_schedule(engine, lengths[0]);
+    }
+
+    // Counts to `last`, at every count or only at those with work.
+    void run(uint32_t last, bool skipping) {
+        while (static_cast<int32_t>(last - engine.counters.clock_count) > 0) {
+            uint32_t next = engine.counters.clock_count + 1;
+            if (skipping) {
+                uint64_t ahead = clock_counts_to_work(engine);
+                uint32_t until = std::min<uint64_t>(last - engine.counters.clock_count, tick_left());
+                if (ahead == 0 || ahead > until) {
+                    clock_pass(engine, engine.counters.clock_count + until);
+                    after_count();
+                    continue;
+                }
+                next = engine.counters.clock_count + static_cast<uint32_t>(ahead);
+                clock_pass(engine, next - 1);
+            }
+            int16_t nearest = ctx->play.nearest_division;
+            if (clock_interrupt(engine, ctx->play, 1000 * int64_t{next})) note('t', engine.counters.step_base);
+            if (ctx->play.nearest_division != nearest) note('h', 0);
+            after_count();
+        }
+    }
+
+    std::vector<Effect> effects;
+
+private:
+    // Counts until the pending tick runs (unbounded when none is pending).
+    uint64_t tick_left() const { return engine.counters.tick_pending ? tick_at - engine.counters.clock_count : ~0u; }
+
+    void after_count() {
+        ClockCounters& c = engine.counters;
+        if (c.tick_pending && !tick_armed) {
+            tick_armed = true;
+            tick_at = c.clock_count + static_cast<uint32_t>(delays[ticks % delays.size()]);
+        }
+        if (!tick_armed || c.clock_count != tick_at) return;
+        tick_armed = false;
+        c.tick_pending = 0;
+        clock_schedule(engine, lengths[++ticks % lengths.size()]);
+    }
+
+    void note(char what, int64_t value) { effects.push_back({engine.counters.clock_count, what, value}); }
+
+    std::unique_ptr<Context> ctx;
+    ClockEngine engine;
+    std::vector<int16_t> lengths;
+    std::vector<int> delays;
+    size_t ticks = 0;
+    bool tick_armed = false;
+    uint32_t tick_at = 0;
+};
+
+class SkippingCounts : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(SkippingCounts, SameEffectsAtTheSameCountsAsCountingEach) {
+    const SkipCase& c = GetParam();
+    Twin each(c), skipping(c);
+    each.run(c.first_count + 3000, false);
+    skipping.run(c.first_count + 3000, true);
+    EXPECT_GT(each.effects.size(), 50u);
+    ASSERT_EQ(skipping.effects.size(), each.effects.size());
+    for (size_t i = 0; i < each.effects.size(); ++i) {
+        const Effect &a = each.effects[i], &b = skipping.effects[i];
+        ASSERT_TRUE(a == b) << i << ": " << a.what << " at " << a.count << " against " << b.what << " at "
+                            << b.count;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SkippingCounts,
+    ::testing::Values(
+        SkipCase{"480 PPQN, clock output off, ticks at once", 11, 0, 0, {120, 30, 7}, {0}},
+        SkipCase{"480 PPQN, clock output on, odd lengths", 11, 1, 0, {121, 33, 1, 0, 2}, {0, 1}},
+        SkipCase{"96 PPQN, late ticks past the half and the due", 6, 1, 0, {24, 12}, {0, 20, 3, 40}},
+        SkipCase{"24 PPQN, every count sends", 0, 1, 0, {6, 3}, {0, 7}},
+        SkipCase{"across 2^31", 11, 1, 0x7FFFFF00u, {120, 50}, {0, 2, 70}},
+        SkipCase{"across 2^31, clock output off", 11, 0, 0x7FFFFF00u, {120, 50}, {0, 130}}));
 
 TEST_F(ClockCounting, CountsCompareAsSigned32Bits) {
     // As the word-by-word comparison did: a count in the upper half of the

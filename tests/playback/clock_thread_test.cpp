@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -76,6 +77,7 @@ protected:
                             [this] {
                                 std::lock_guard lock(mutex);
                                 ++wakes;
+                                if (on_wake) on_wake();
                                 woken.notify_all();
                             }}) {
         samples.reserve(20000);
@@ -100,6 +102,7 @@ protected:
     std::mutex mutex;
     std::condition_variable woken;
     int wakes = 0;
+    std::function<void()> on_wake;  // on the timer thread, as the tick is raised
     int ticks = 0;
     int64_t t0 = 0;
     ClockEngine engine;
@@ -164,6 +167,152 @@ TEST_F(RealClock, TempoChangeKeepsCountingWithoutAJump) {
     EXPECT_LE(changed_at + 5, samples.size());
     EXPECT_EQ(clock_count_time_ns(engine, samples.back().count), samples.back().due_ns);
     EXPECT_EQ(engine.timer.timer_rate, 48.0);
+}
+
+// The thread wakes only at the counts with work: the halves and the due
+// counts (and each 0xF8 when clock output is on), and every effect still
+// happens at its exact count. The next division is scheduled as the tick is
+// raised, on the timer thread, so what happens does not depend on timing.
+class SkippingClock : public RealClock, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(SkippingClock, WakesOnlyForTheCountsWithWork) {
+    const bool clock_out = GetParam() != 0;
+    ctx->mctrl.send_start_stop = GetParam();
+    std::vector<uint32_t> bases;
+    std::vector<int16_t> nearest;
+    on_wake = [this, &bases, &nearest] {
+        bases.push_back(engine.counters.step_base);
+        nearest.push_back(ctx->play.nearest_division);
+        engine.counters.tick_pending = 0;
+        clock_schedule(engine, 120);
+    };
+    start(11, 240, 120);  // 1920 counts a second, divisions of 120 counts
+    std::this_thread::sleep_for(1s);
+    clock_stop(engine);
+    const uint64_t passed = engine.thread.counts_done(), wakeups = engine.thread.wakeups();
+
+    ASSERT_GE(bases.size(), 4u);
+    for (size_t i = 0; i < bases.size(); ++i) {
+        EXPECT_EQ(bases[i], 120 * (i + 1)) << "division " << i;
+        EXPECT_EQ(nearest[i], (i + 1) % 16) << "the half before division " << i;
+    }
+    EXPECT_GE(passed, 120 * bases.size());
+    EXPECT_LE(engine.counters.clock_count, passed);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        ASSERT_EQ(samples[i].count, 20 * (i + 1));
+        ASSERT_EQ(samples[i].due_ns, t0 + int64_t{samples[i].count} * kMinute / 115200);
+    }
+    // Halves and due counts fall on clock bytes here, so with clock output
+    // on the thread wakes once per 20 counts, else twice per division.
+    if (clock_out) {
+        EXPECT_EQ(passed, 20 * samples.size()) << "the last count passed is the last one with work";
+        EXPECT_LE(wakeups, samples.size() + 2);
+    } else {
+        EXPECT_TRUE(samples.empty());
+        EXPECT_TRUE(passed == 120 * bases.size() || passed == 120 * bases.size() + 60) << passed;
+        EXPECT_LE(wakeups, 2 * bases.size() + 3);
+    }
+    std::printf("%llu counts passed, %llu wake-ups\n", static_cast<unsigned long long>(passed),
+                static_cast<unsigned long long>(wakeups));
+}
+
+INSTANTIATE_TEST_SUITE_P(ClockOutput, SkippingClock, ::testing::Values(int16_t{0}, int16_t{1}));
+
+// With nothing scheduled the thread sleeps without waking; a division
+// scheduled from the foreground wakes it, and a half and due count already
+// past are taken at the next counts, as counting every count would.
+TEST_F(RealClock, ScheduleFromTheForegroundWakesTheSleepingThread) {
+    ctx->mctrl.send_start_stop = 0;
+    start(11, 240, 0);  // nothing scheduled, clock output off
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LE(engine.thread.wakeups(), 1u) << "woke while nothing was scheduled";
+    EXPECT_EQ(engine.thread.target(), kNoCount);
+
+    const uint64_t elapsed = count_at_ns(engine.thread.timeline(), drivers::steady_now_ns());
+    clock_schedule(engine, 120);  // half 60, due 120: both long past
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(woken.wait_for(lock, 5s, [this] { return wakes > 0; })) << "the schedule went unnoticed";
+    }
+    clock_stop(engine);
+    EXPECT_EQ(ctx->play.nearest_division, 1);
+    EXPECT_GE(engine.counters.step_base, elapsed + 2);
+    EXPECT_LE(engine.counters.step_base, engine.counters.clock_count);
+    std::printf("the past due count was taken %lld counts after the schedule\n",
+                static_cast<long long>(engine.counters.step_base - elapsed));
+}
+
+// The foreground's own ticks, run when it is woken: each division still
+// starts at its exact count, and the thread wakes about twice a division
+// (the next half is slept toward while the tick runs), never per count.
+TEST_F(RealClock, TicksFromTheForegroundKeepTheThreadAsleepBetweenDivisions) {
+    ctx->mctrl.send_start_stop = 0;
+    start(0, 240, 12);  // 24 PPQN: divisions of 125 ms, time enough for the foreground
+    std::vector<uint32_t> bases;
+    for (int seen = 0; bases.size() < 8;) {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(woken.wait_for(lock, 5s, [&] { return wakes > seen; })) << "no division became due";
+        seen = wakes;
+        bases.push_back(engine.counters.step_base);
+        engine.counters.tick_pending = 0;
+        clock_schedule(engine, 12);
+    }
+    clock_stop(engine);
+    for (size_t i = 0; i < bases.size(); ++i) EXPECT_EQ(bases[i], 12 * (i + 1)) << "division " << i;
+    EXPECT_LE(engine.thread.wakeups(), 3 * bases.size() + 3);
+    std::printf("%zu divisions, %llu wake-ups\n", bases.size(),
+                static_cast<unsigned long long>(engine.thread.wakeups()));
+}
+
+TEST(CountTimeline, CountAtIsTheLastCountWhoseTimeHasCome) {
+    const int64_t rates[] = {115200, 1152, 7, 57600};
+    const uint64_t counts[] = {1, 2, 3, 1919, 1920, 1921, 1920ull * 86400 + 7};  // up to a day
+    for (int64_t rate : rates) {
+        CountTimeline t{kT0, kMinute, rate};
+        EXPECT_EQ(count_at_ns(t, kT0 - 1), 0u);
+        EXPECT_EQ(count_at_ns(t, kT0), 0u);
+        for (uint64_t c : counts) {
+            EXPECT_EQ(count_at_ns(t, count_time_ns(t, c)), c) << rate << " " << c;
+            EXPECT_EQ(count_at_ns(t, count_time_ns(t, c) - 1), c - 1) << rate << " " << c;
+        }
+    }
+}
+
+// A tempo change while the thread sleeps toward a count far ahead: the count
+// then being waited for keeps its time, not the last one handled, so counts
+// already past are not put back into the future.
+TEST(ClockThreadSkipping, TempoChangeAnchorsAtTheCountNowWaitedFor) {
+    ClockThread thread;
+    const CountTimeline before{drivers::steady_now_ns(), 1'000'000, 1};  // 1 ms a count
+    thread.set_timeline(before);
+    std::mutex mutex;
+    std::vector<std::pair<uint64_t, int64_t>> handled;
+    ASSERT_TRUE(thread.start(
+        [&](uint64_t count, int64_t due_ns) {
+            std::lock_guard lock(mutex);
+            handled.emplace_back(count, due_ns);
+        },
+        [](uint64_t count) { return (count / 100 + 1) * 100; }));
+    std::this_thread::sleep_for(250ms);
+    const uint64_t from = count_at_ns(before, drivers::steady_now_ns());
+    thread.retime(2'000'000, 1);  // 2 ms a count
+    const uint64_t to = count_at_ns(before, drivers::steady_now_ns()) + 1;
+    std::this_thread::sleep_for(300ms);
+    thread.stop();
+    const CountTimeline after = thread.timeline();
+
+    ASSERT_GE(handled.size(), 3u);
+    uint64_t anchor = 0;
+    for (uint64_t c = from + 1; c <= to && anchor == 0; ++c)
+        if (count_time_ns(after, c) == count_time_ns(before, c)) anchor = c;
+    ASSERT_NE(anchor, 0u) << "no count between " << from << " and " << to << " kept its time";
+    EXPECT_GT(anchor, 200u);
+    EXPECT_EQ(count_time_ns(after, anchor + 1) - count_time_ns(after, anchor), 2'000'000);
+    for (const auto& [count, due] : handled) {
+        EXPECT_EQ(count % 100, 0u);
+        EXPECT_EQ(due, count_time_ns(count < anchor ? before : after, count)) << count;
+    }
+    EXPECT_LE(thread.wakeups(), handled.size() + 2);
 }
 
 TEST(UserTimer, TicksAboutTwiceASecondOnTheBusyIndicatorsTimer) {
