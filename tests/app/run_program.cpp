@@ -9,11 +9,11 @@
 
 namespace kadenzo::test {
 
-ProgramRun run_program(const std::vector<std::string>& args, const std::string& working_dir,
-                       const std::vector<std::string>& environment) {
-    ProgramRun result;
+RunningProgram start_program(const std::vector<std::string>& args, const std::string& working_dir,
+                             const std::vector<std::string>& environment) {
+    RunningProgram running;
     int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return result;
+    if (::pipe(pipe_fds) != 0) return running;
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipe_fds[1], 1);
@@ -29,14 +29,29 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::string& 
         ::_exit(127);
     }
     ::close(pipe_fds[1]);
+    running.pid = pid;
+    running.output_fd = pipe_fds[0];
+    return running;
+}
+
+ProgramRun finish_program(RunningProgram& running) {
+    ProgramRun result;
+    if (running.pid < 0) return result;
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(pipe_fds[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
-    ::close(pipe_fds[0]);
+    while ((n = ::read(running.output_fd, buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
+    ::close(running.output_fd);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(running.pid, &status, 0);
+    running.pid = -1;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+ProgramRun run_program(const std::vector<std::string>& args, const std::string& working_dir,
+                       const std::vector<std::string>& environment) {
+    RunningProgram running = start_program(args, working_dir, environment);
+    return finish_program(running);
 }
 
 std::string make_temp_dir() {

@@ -2,6 +2,8 @@
 // arguments, the working directory and extra environment are the test's.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,16 @@ struct ProgramRun {
 
 ProgramRun run_program(const std::vector<std::string>& args, const std::string& working_dir,
                        const std::vector<std::string>& environment = {});
+
+// The same in two halves, for a test that acts on the running program.
+struct RunningProgram {
+    pid_t pid = -1;
+    int output_fd = -1;
+};
+RunningProgram start_program(const std::vector<std::string>& args, const std::string& working_dir,
+                             const std::vector<std::string>& environment = {});
+// Reads the output to its end and waits for the exit.
+ProgramRun finish_program(RunningProgram& running);
 
 // A fresh empty directory under the system's temporary directory.
 std::string make_temp_dir();

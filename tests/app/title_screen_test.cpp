@@ -1,5 +1,7 @@
 // The program started for real, headless: the title screen it shows, and how
-// it ends on a bad script and on a missing font.
+// it ends on a bad script and on a missing font. Start-up ends with one pass
+// of the wait while the finished title is on the screen, so a script's first
+// step sees it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,13 +25,23 @@ std::string write_script(const std::string& dir, const std::string& text) {
 bool is_black(gfx::Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
 bool is_white(gfx::Rgb c) { return c.r == 0xFF && c.g == 0xFF && c.b == 0xFF; }
 
+// Removes a test's directory when the test ends.
+struct RemovedAtEnd {
+    std::string dir;
+    ~RemovedAtEnd() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
 // Device row of a logical y on the 720 x 348 screen.
 int row(int y) { return 347 - y; }
 
 TEST(TitleScreen, ShowsTitleVersionNoticeLineAndProgressBlocks) {
     std::string dir = test::make_temp_dir();
+    RemovedAtEnd removed{dir};
     std::string shot = dir + "/title.png";
-    std::string script = write_script(dir, "wait 50\nshot " + shot + "\nquit\n");
+    std::string script = write_script(dir, "shot " + shot + "\nquit\n");
     test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", script}, kRunDir);
     ASSERT_EQ(run.exit_code, 0) << run.output;
 
@@ -68,6 +80,7 @@ TEST(TitleScreen, ShowsTitleVersionNoticeLineAndProgressBlocks) {
 
 TEST(TitleScreen, BadScriptLineEndsWithItsNumberAndCode2) {
     std::string dir = test::make_temp_dir();
+    RemovedAtEnd removed{dir};
     std::string script = write_script(dir, "wait 10\nclik 3 4\n");
     test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", script}, kRunDir);
     EXPECT_EQ(run.exit_code, 2);
@@ -76,6 +89,7 @@ TEST(TitleScreen, BadScriptLineEndsWithItsNumberAndCode2) {
 
 TEST(TitleScreen, MissingFontEndsWithItsMessage) {
     std::string dir = test::make_temp_dir();
+    RemovedAtEnd removed{dir};
     std::string script = write_script(dir, "quit\n");
     test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", script}, dir,
                                              {"KADENZO_DATA_DIR=" + dir, "PATH=" + dir});

@@ -1,0 +1,82 @@
+// The ends of a run: the emergency save the fatal-error path calls, and the
+// pieces every end shares (clock and driver released, graphics closed, the
+// process ended through the exit hook).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "app/program.h"
+#include "files/document_file.h"
+#include "playback/clock_engine.h"
+#include "playback/interface_setup.h"
+#include "ui/input.h"
+
+namespace kadenzo {
+
+namespace {
+
+constexpr const char* kErrorFile = "error.kdz";
+
+void print_support_notice() {
+    std::printf(
+        "+--------------------------------------------------------------+\n"
+        "|  Kadenzo has met an error it cannot recover from.            |\n"
+        "|  All your data is being saved in the file error.kdz in the   |\n"
+        "|  current directory; load it to go on with your work.         |\n"
+        "|  Please write down the message above and what you were doing |\n"
+        "|  and send both to Kadenzo support.                           |\n"
+        "+--------------------------------------------------------------+\n");
+}
+
+}  // namespace
+
+bool Program::save_error_file(Context& c) {
+    FileName& name = c.settings.file_name;
+    name.fill('\0');
+    std::memcpy(name.data(), kErrorFile, std::strlen(kErrorFile));
+    try {
+        return k_save_file(c) == 0;
+    } catch (const std::bad_alloc&) {
+        return false;  // out of memory is a likely reason to be here
+    }
+}
+
+void Program::emergency_save(Context& c, bool save) {
+    if (save) {
+        std::printf("\nAvailable Memory: %u\n", available_memory());
+        print_support_notice();
+        std::fflush(stdout);
+        if (!save_error_file(c)) std::printf("Sorry...error.kdz could not be written.\n");
+        std::fflush(stdout);
+    }
+    release_playback();
+}
+
+void Program::release_playback() {
+    if (!playback) return;
+    clock_exit(playback->engine);
+    // Every driver gets DRV_CLOSE, so that a recording is finished.
+    release_interface(playback->ctx, playback->manager);
+}
+
+void Program::close_graphics() {
+    if (tk) {
+        ui::graphics_off(*tk);
+    } else if (kit) {
+        kit->hide_pointer();
+        kit->reset_clip();
+        kit->set_back(0);
+        kit->erase_rect(gfx::full_screen());
+        platform.present(kit->framebuffer(), kit->pointer());
+    }
+    platform.close();
+}
+
+void Program::exit(int code) {
+    std::fflush(stdout);
+    if (env.exit_program) env.exit_program(code);
+    std::exit(code);
+}
+
+}  // namespace kadenzo

@@ -1,0 +1,119 @@
+// The real program run end to end, headless: a document that cannot be
+// loaded, the pages and their menus with the default document playing
+// through the monitor driver, and a termination signal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/png_file.h"
+#include "run_program.h"
+
+namespace kadenzo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = KADENZO_BINARY;
+const fs::path kRunDir = KADENZO_RUN_DIR;
+
+// A fresh directory with the monitor driver installed as the interface.
+class ProgramRunTest : public ::testing::Test {
+protected:
+    ProgramRunTest() : dir(test::make_temp_dir()) {
+        fs::copy_file(kRunDir / "monitor.drv", dir / "kadenzo.sed");
+    }
+    ~ProgramRunTest() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string script(const std::string& text) {
+        const std::string path = (dir / "session.kds").string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    platform::Picture picture(const std::string& name) const {
+        platform::Picture p;
+        EXPECT_EQ(platform::read_png((dir / name).string(), p), "") << name;
+        return p;
+    }
+    // Colour index 0 of the palette (black) at a logical point.
+    static bool black(const platform::Picture& p, int x, int y) {
+        const gfx::Rgb c = p.at(x, 347 - y);
+        return c.r == 0 && c.g == 0 && c.b == 0;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ProgramRunTest, ADocumentThatCannotBeLoadedShowsMessageTwo) {
+    const std::string d = dir.string();
+    const std::string s = script("shot " + d + "/message.png\nkey Enter\nwait 300\nshot " + d + "/page.png\nquit\n");
+    const test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", s, "-debug", "lost.kdz"}, d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+
+    // The box over the title screen, its two lines and the "Drats!" button.
+    const platform::Picture message = picture("message.png");
+    EXPECT_TRUE(black(message, 169, 180));
+    EXPECT_FALSE(black(message, 175, 180));
+    EXPECT_TRUE(black(message, 320, 160));
+    int ink = 0;
+    for (int y = 187; y < 212; ++y)
+        for (int x = 180; x < 541; ++x) ink += black(message, x, y);
+    EXPECT_GT(ink, 100);
+    // No defaults.kdz here either: the built-in defaults, no name.
+    EXPECT_NE(read("debug.kdz").find("File Loaded    : \n"), std::string::npos) << read("debug.kdz");
+
+    // Then the pattern page with its menu bar (the driver opened).
+    const platform::Picture page = picture("page.png");
+    EXPECT_TRUE(black(page, 300, 345));   // the bar's top edge under "Options"
+    EXPECT_FALSE(black(page, 300, 300));  // the page's background where the title was
+}
+
+TEST_F(ProgramRunTest, SpacePlaysTheDefaultDocumentAndTheMenusMoveAndQuit) {
+    fs::copy_file(kRunDir / "defaults.kdz", dir / "defaults.kdz");
+    const std::string d = dir.string();
+    // Space plays pattern 1 for a while; the Page menu goes to the librarian,
+    // whose Files menu quits: the last shot is never taken.
+    const std::string s = script(
+        "key Space\nwait 1500\nkey Space\n"
+        "drag 100 337 110 287\nwait 200\nshot " + d + "/librarian.png\n"
+        "drag 40 337 50 182\nwait 3000\nshot " + d + "/after.png\n");
+    const test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", s}, d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+
+    const std::string log = read("kadenzo-midi.log");
+    EXPECT_NE(log.find(" 99 24 71"), std::string::npos) << log;  // the rock beat's accented kick, channel 10
+    EXPECT_NE(log.find(" 99 2a "), std::string::npos);           // its closed hat
+    EXPECT_EQ(log.substr(log.rfind('#')), "# closed\n");
+
+    const platform::Picture librarian = picture("librarian.png");
+    EXPECT_TRUE(black(librarian, 100, 345));   // its bar: "Files" and "Page"
+    EXPECT_FALSE(black(librarian, 300, 345));  // and no more
+    EXPECT_FALSE(fs::exists(dir / "after.png"));
+}
+
+TEST_F(ProgramRunTest, TerminationSignalEndsTheRunInOrder) {
+    const std::string d = dir.string();
+    test::RunningProgram running = test::start_program({kProgram, "--headless", "-debug"}, d);
+    // debug.kdz is written near the end of start-up.
+    for (int i = 0; i < 400 && !fs::exists(dir / "debug.kdz"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(dir / "debug.kdz"));
+    ::kill(running.pid, SIGTERM);
+    const test::ProgramRun run = test::finish_program(running);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    const std::string log = read("kadenzo-midi.log");
+    EXPECT_EQ(log.substr(log.rfind('#')), "# closed\n");  // the driver was closed
+    EXPECT_FALSE(fs::exists(dir / "error.kdz"));           // nothing had changed
+}
+
+}  // namespace
+}  // namespace kadenzo
