@@ -1,12 +1,14 @@
 // Kadenzo's entry point: builds the program, runs its start-up and then the
 // page loop, which ends only by quitting or by a fatal error. The pages
-// that exist are registered here with Program::set_page; a page number
-// without one shows the plain page.
+// that exist are registered once start-up has built what they use; a page
+// number without one shows the plain page.
+#include "app/pages.h"
 #include "app/program.h"
 
 int main(int argc, char** argv) {
     kadenzo::Program program(kadenzo::process_environment(argc, argv));
     program.start_up();
+    kadenzo::register_pages(program);
     program.run_pages();
 }
 

@@ -74,7 +74,7 @@ TEST_F(ProgramRunTest, ADocumentThatCannotBeLoadedShowsMessageTwo) {
     // Then the pattern page with its menu bar (the driver opened).
     const platform::Picture page = picture("page.png");
     EXPECT_TRUE(black(page, 300, 345));   // the bar's top edge under "Options"
-    EXPECT_FALSE(black(page, 300, 300));  // the page's background where the title was
+    EXPECT_FALSE(black(page, 300, 322));  // the page's background where the title was
 }
 
 TEST_F(ProgramRunTest, SpacePlaysTheDefaultDocumentAndTheMenusMoveAndQuit) {
@@ -98,6 +98,36 @@ TEST_F(ProgramRunTest, SpacePlaysTheDefaultDocumentAndTheMenusMoveAndQuit) {
     EXPECT_TRUE(black(librarian, 100, 345));   // its bar: "Files" and "Page"
     EXPECT_FALSE(black(librarian, 300, 345));  // and no more
     EXPECT_FALSE(fs::exists(dir / "after.png"));
+}
+
+// A beat drawn with the mouse on the pattern page plays through the monitor
+// driver: kick (line 0, key 72) on divisions 0 and 8, snare (line 2, key 70)
+// on 4, drawn at the loudness F1 picks (velocity 127).
+TEST_F(ProgramRunTest, ABeatDrawnOnThePatternPagePlays) {
+    const std::string d = dir.string();
+    // Cells of the 4 x 4 grid: columns about 29 pixels wide from x = 110,
+    // rows 13 high from y = 280 down.
+    const std::string s = script(
+        "key F1\n"
+        "click 125 273\nclick 358 273\nclick 241 247\n"
+        "wait 100\nshot " + d + "/beat.png\n"
+        "key Space\nwait 2500\nkey Space\nwait 100\n");
+    const test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", s}, d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+
+    const std::string log = read("kadenzo-midi.log");
+    const std::size_t kick = log.find(" 90 48 7f");
+    const std::size_t snare = log.find(" 90 46 7f");
+    ASSERT_NE(kick, std::string::npos) << log;
+    ASSERT_NE(snare, std::string::npos) << log;
+    EXPECT_LT(kick, snare);  // the kick on division 0 comes first
+
+    // The three note boxes are drawn in the loudness-0 colour (black).
+    const platform::Picture beat = picture("beat.png");
+    EXPECT_TRUE(black(beat, 125, 273));
+    EXPECT_TRUE(black(beat, 358, 273));
+    EXPECT_TRUE(black(beat, 241, 247));
+    EXPECT_FALSE(black(beat, 241, 273));
 }
 
 TEST_F(ProgramRunTest, TerminationSignalEndsTheRunInOrder) {

@@ -1,0 +1,38 @@
+// Registering the pages: each page object gets what it needs from the
+// program (toolkit, playback, the services of quitting, asking and files).
+#include "app/pages.h"
+
+#include "app/program.h"
+#include "pattern/pattern_page.h"
+
+namespace kadenzo {
+
+namespace {
+
+pattern::PageServices page_services(Program& program) {
+    pattern::PageServices s;
+    s.ask_save_work = [&program](std::string_view label) { return program.ask_save_work(label); };
+    s.quit_command = [&program] { program.quit_command(); };
+    s.answer_quit_request = [&program] { program.answer_quit_request(); };
+    s.files = program.file_services();
+    return s;
+}
+
+class PatternPageEntry final : public Page {
+public:
+    explicit PatternPageEntry(Program& program) : page_(*program.tk, *program.playback, page_services(program)) {}
+    int run(Program&, int) override { return page_.run(); }
+    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
+
+private:
+    pattern::PatternPage page_;
+};
+
+}  // namespace
+
+void register_pages(Program& program) {
+    if (!program.tk || !program.playback) return;
+    program.set_page(kPatternPage, std::make_unique<PatternPageEntry>(program));
+}
+
+}  // namespace kadenzo

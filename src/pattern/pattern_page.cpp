@@ -1,0 +1,90 @@
+// The pattern page's frame: building it, its loop, and the calls through
+// which transport and MIDI input draw on it.
+#include "pattern/pattern_page.h"
+
+#include <algorithm>
+
+#include "pattern/pattern_dialogs.h"
+#include "pattern/pattern_page_layout.h"
+#include "playback/midi_input.h"
+#include "playback/transport.h"
+#include "ui/dbox.h"
+#include "ui/input.h"
+#include "ui/menu_bar.h"
+
+namespace kadenzo::pattern {
+
+PatternPage::PatternPage(ui::Toolkit& tk, Playback& pb, PageServices services, PatternDialogs dialogs)
+    : tk_(tk), pb_(pb), services_(std::move(services)), dialogs_(std::move(dialogs)) {
+    grid_ = grid_geometry(tk_.kit, current());
+}
+
+int PatternPage::run() {
+    ctx().settings.current_page = 0;
+    tk_.page_redraw[0] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
+    ui::mbar_build(tk_);
+    register_areas(tk_);
+    install_view();
+    hover_y_ = -1;
+    redraw(nullptr, kRedrawAll);
+    for (;;) {
+        const int next = step();
+        if (next >= 0) return next;
+    }
+}
+
+int PatternPage::step() {
+    if (ui::quit_requested(tk_)) {
+        if (services_.answer_quit_request) services_.answer_quit_request();
+        return -1;
+    }
+    ui::tick(tk_);
+    midi_input_poll(pb_);
+    PlayState& play = ctx().play;
+    if (play.play_display & kDisplayTakeOver) {
+        play.play_display = static_cast<int16_t>(play.play_display & ~(kDisplayTakeOver | kDisplayQueued));
+        const int queued = play.queued_pattern;
+        const int old = ctx().settings.current_pattern;
+        if (queued >= 0 && queued < kPatternCount && queued != old) {
+            draw_pattern_button(old, PatternButtonLook::normal);
+            ctx().settings.current_pattern = static_cast<int16_t>(queued);
+            draw_pattern_button(queued, PatternButtonLook::current);
+            redraw(nullptr, kRedrawName | kRedrawGrid | kRedrawLineColumn);
+        }
+    }
+    if (play.play_display & kDisplayPosition) draw_marker(pb_);
+    if (ui::poll_key(tk_)) return on_key(tk_.key_code, tk_.extended_key != 0);
+    if (const int buttons = ui::read_mouse(tk_); buttons != 0) return on_mouse(buttons);
+    hover_tempo();
+    ui::idle(tk_);
+    return -1;
+}
+
+std::optional<GridCell> PatternPage::cell_at_pointer() const {
+    const ui::DevicePoint p = ui::mouse_to_device(tk_);
+    return cell_at(grid_, p.x, p.y);
+}
+
+int PatternPage::tempo_at_pointer() const {
+    const TimebaseRow& row = kTimebases[std::clamp<int>(ctx().settings.timebase_index, 0, kTimebaseCount - 1)];
+    const gfx::Rect slider = fixed_area(kAreaTempoSlider);
+    const int32_t bottom = slider.y1 + 1, top = slider.y2 - 1;
+    const int32_t span = row.highest_tempo - row.lowest_tempo;
+    const int32_t tempo = row.lowest_tempo + span * (tk_.mouse_y - bottom) / (top - bottom);
+    return std::clamp<int32_t>(tempo, row.lowest_tempo, row.highest_tempo);
+}
+
+void PatternPage::install_view() {
+    TransportView& v = pb_.view;
+    v.press_play = [this] { press_play(); };
+    v.pattern_button = [this](int p, PatternButtonLook look) { draw_pattern_button(p, look); };
+    v.show_pattern_number = [this](int p) { draw_pattern_button(p, PatternButtonLook::current); };
+    v.redraw_pattern_page = [this] { redraw(nullptr, kRedrawName | kRedrawGrid | kRedrawLineColumn); };
+    v.tempo_control = [this] { draw_tempo_control(); };
+    v.marker = [this](const MarkerSpot& spot, bool draw) { draw_ball(spot, draw); };
+    v.draw_note = [this](int line, int start, int length, int loudness) {
+        if (ctx().settings.current_page == 0) draw_note(line, start, length, loudness);
+    };
+}
+
+}  // namespace kadenzo::pattern

@@ -1,0 +1,134 @@
+// The pattern page, page 0: the grid of the current pattern with its line
+// column, the pattern buttons, the loudness palette, the tempo control, the
+// name box and the menu bar. The user draws, erases and re-colours notes,
+// auditions lines, edits names and line settings in place, and reaches every
+// pattern operation and settings dialog from here; playback is polled between
+// all of its steps.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "files/file_dialog.h"
+#include "pattern/pattern_grid.h"
+#include "playback/playback.h"
+#include "ui/toolkit.h"
+
+namespace kadenzo::pattern {
+
+// The pages the pattern page leads to besides the Page menu's.
+inline constexpr int kMidiLoadPageNumber = 4;
+inline constexpr int kInterfacePageNumber = 5;
+
+// What the page needs from the program around it.
+struct PageServices {
+    // "Your Work Has Changed!" with the label as third button; 1 = go on.
+    std::function<int(std::string_view label)> ask_save_work;
+    // Alt-Q: ask, then quit.
+    std::function<void()> quit_command;
+    // The window was closed or the input ended.
+    std::function<void()> answer_quit_request;
+    // What the file dialogs need (port reconfiguration, kit and MIDI loaders).
+    FileDialogServices files;
+};
+
+// The settings dialogs and file operations the page opens. Each returns the
+// page's redraw flags; one left empty does nothing when chosen.
+struct PatternDialogs {
+    using Dialog = std::function<int(ui::Toolkit&)>;
+    Dialog pattern_meter, swing, scalings, program_sets, kit_editor, copy_kit, set_all_channels, set_all_ports;
+    Dialog loudness, metronome, input_port, thru, start_stop, clock, control_options, display_colors;
+    Dialog load_kit, save_kit, save_midi_file, delete_files, rename_files;
+};
+
+class PatternPage {
+public:
+    PatternPage(ui::Toolkit& tk, Playback& pb, PageServices services, PatternDialogs dialogs = {});
+    PatternPage(const PatternPage&) = delete;
+    PatternPage& operator=(const PatternPage&) = delete;
+
+    // Builds the page and runs it until the user goes to another page; the
+    // next page number. Quitting never returns.
+    int run();
+    // One pass of the page loop: the next page number, or -1 to stay.
+    int step();
+    // Draws what the flags name (-1 everything), inside rect or everywhere.
+    void redraw(const gfx::Rect* rect, int flags);
+
+    void draw_note(int line, int start, int length, int loudness);
+    // Clears `count` cells of a line from `first` and draws their grid lines again.
+    void erase_cells(int line, int first, int count);
+    // The grid cell under the pointer at the last mouse read, or none.
+    std::optional<GridCell> cell_at_pointer() const;
+    // The tempo a click on the slider at the pointer's height would set.
+    int tempo_at_pointer() const;
+
+    const PatternGrid& grid() const { return grid_; }
+
+private:
+    // --- Drawing (pattern_page_draw.cpp) ---
+    void draw_screen(const gfx::Rect* rect, int flags);
+    void draw_panels(const gfx::Rect* rect);
+    void draw_pattern_button(int i, PatternButtonLook look);
+    void draw_pattern_buttons();
+    void draw_copy_field();
+    void draw_loudness_marker();
+    void draw_swatches();
+    void draw_tempo_number(int tempo);
+    void draw_tempo_control();
+    void draw_play_label();
+    void draw_name_box();
+    void draw_grid();
+    void draw_grid_lines(int first, int last, int top_row, int bottom_row);
+    void draw_line_column();
+    void draw_line_row(int r);
+    void draw_ball(const MarkerSpot& spot, bool draw);
+    void press_play();
+    void install_view();
+
+    // --- Mouse (pattern_page_mouse.cpp) ---
+    int on_mouse(int buttons);
+    void drag_new_note(const GridCell& cell);
+    void follow_note(const GridCell& cell, int index, bool right);
+    void audition(const GridCell& cell);
+    void drag_tempo();
+    void hover_tempo();
+    int left_click(int id);
+    int right_click(int id);
+    void click_first_cell(int r);
+    void click_second_cell(int r);
+    void edit_line_name(int r);
+    void click_copy_to();
+    void click_tempo_number();
+    void edit_pattern_name();
+    int number_entry(int id, int maxchar, int initial, int low, int high, bool no_minus);
+
+    // --- Keys and menus (pattern_page_commands.cpp) ---
+    int on_key(int code, bool extended);
+    int on_menu(int menu, int item);
+    int on_alt_key(int scan);
+    int run_dialog(const PatternDialogs::Dialog& dialog);
+    int run_edit(int kind);
+    void set_loudness_index(int index);
+    void set_line_info_mode(int mode);
+    void set_start_play_at(int value);
+    void set_ball_mode(int mode);
+    void toggle_mute_all();
+    int load_document();
+    int file_dialog(int kind);
+    int go_to_page(int page, std::string_view ask_label = {});
+
+    Context& ctx() { return tk_.ctx; }
+    const Context& ctx() const { return tk_.ctx; }
+    Pattern& current() { return tk_.ctx.patterns[tk_.ctx.settings.current_pattern]; }
+
+    ui::Toolkit& tk_;
+    Playback& pb_;
+    PageServices services_;
+    PatternDialogs dialogs_;
+    PatternGrid grid_;
+    int hover_y_ = -1;  // the pointer's y over the slider when the preview was drawn, -1 none
+};
+
+}  // namespace kadenzo::pattern
