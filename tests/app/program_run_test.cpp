@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -128,6 +131,45 @@ TEST_F(ProgramRunTest, ABeatDrawnOnThePatternPagePlays) {
     EXPECT_TRUE(black(beat, 358, 273));
     EXPECT_TRUE(black(beat, 241, 247));
     EXPECT_FALSE(black(beat, 241, 273));
+}
+
+// The largest left-channel sample size in [from, to) of a 16-bit stereo WAV
+// file's samples (header skipped).
+int peak(const std::vector<int16_t>& left, std::size_t from, std::size_t to) {
+    int p = 0;
+    for (std::size_t i = from; i < to && i < left.size(); ++i) p = std::max(p, std::abs(int{left[i]}));
+    return p;
+}
+
+// The same beat through the synthesizer rendered into kadenzo.wav: at tempo
+// 60 the four notes start one second apart, each where the sound rises.
+TEST_F(ProgramRunTest, ABeatDrawnOnThePatternPageSoundsInTimeThroughTheSynthesizer) {
+    if (!fs::exists(kRunDir / "kadenzo.ibk")) GTEST_SKIP() << "no SoundFont installed";
+    fs::copy_file(kRunDir / "wavfile.drv", dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    fs::copy_file(kRunDir / "kadenzo.ibk", dir / "kadenzo.ibk");
+    const std::string d = dir.string();
+    const std::string s = script(
+        "key F1\nclick 125 273\nclick 358 273\nclick 241 247\nclick 474 247\n"
+        "key Space\nwait 4400\nkey Space\nwait 300\n");
+    const test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", s}, d);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+
+    std::ifstream in(dir / "kadenzo.wav", std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 44u);
+    std::vector<int16_t> left;
+    for (std::size_t i = 44; i + 3 < bytes.size(); i += 4)
+        left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+    constexpr std::size_t kRate = 44100, kMs = kRate / 1000;
+    std::size_t first = 0;
+    while (first < left.size() && std::abs(int{left[first]}) < 64) ++first;
+    ASSERT_LT(first, left.size()) << "silence";
+    for (int beat = 1; beat < 4; ++beat) {
+        const std::size_t t = first + beat * kRate;
+        ASSERT_LT(t + 20 * kMs, left.size()) << "the recording ends before beat " << beat;
+        // Quiet just before the beat's moment, loud within 5 ms after it.
+        EXPECT_GT(peak(left, t, t + 5 * kMs), 3 * peak(left, t - 40 * kMs, t - 2 * kMs)) << "beat " << beat;
+    }
 }
 
 TEST_F(ProgramRunTest, TerminationSignalEndsTheRunInOrder) {
