@@ -1,6 +1,7 @@
 // The monitor driver. Every open of the pipe is non-blocking, so DRV_OPEN
 // never waits for a writer; the input thread sleeps in poll() on the pipe and
-// a wake-up pipe that DRV_CLOSE uses to end it.
+// a wake-up pipe (through which DRV_CLOSE ends it and new log lines ask for
+// their flush), and flushes the log a moment after lines were written.
 #include "drivers/monitor_backend.h"
 
 #include <fcntl.h>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr const char* LOG_NAME = "kadenzo-midi.log";
 constexpr const char* PIPE_NAME = "kadenzo-midi.in";
+// How long a written line may wait for its flush.
+constexpr int FLUSH_DELAY_MS = 20;
 
 // Whole microseconds, rounded down also before the opening moment.
 int64_t floor_us(int64_t ns) { return ns >= 0 ? ns / 1000 : -((-ns + 999) / 1000); }
@@ -92,31 +95,61 @@ void MonitorBackend::start_input() {
         stop_input();
         return;
     }
+    closing_ = false;
+    flusher_ = true;
     input_thread_ = std::thread([this] { input_loop(); });
 }
 
 void MonitorBackend::stop_input() {
     if (input_thread_.joinable()) {
-        uint8_t wake = 1;
-        while (::write(wake_fds_[1], &wake, 1) < 0 && errno == EINTR) {
-        }
+        closing_ = true;
+        poke_input_thread();
         input_thread_.join();
     }
+    flusher_ = false;
     close_fd(pipe_fd_);
     close_fd(pipe_keep_fd_);
     close_fd(wake_fds_[0]);
     close_fd(wake_fds_[1]);
 }
 
+void MonitorBackend::poke_input_thread() {
+    const uint8_t wake = 1;
+    while (::write(wake_fds_[1], &wake, 1) < 0 && errno == EINTR) {
+    }
+}
+
+void MonitorBackend::flush_log() {
+    if (!unflushed_ || !log_) return;
+    unflushed_ = false;
+    if (std::fflush(log_) != 0) error_ = std::string("can't write ") + LOG_NAME + ": " + std::strerror(errno);
+}
+
 void MonitorBackend::input_loop() {
     uint8_t buffer[256];
     for (;;) {
+        bool waiting;
+        {
+            std::lock_guard lock(log_mutex_);
+            waiting = unflushed_;
+        }
         pollfd fds[2] = {{pipe_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        const int ready = ::poll(fds, 2, waiting ? FLUSH_DELAY_MS : -1);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (fds[1].revents != 0 || (fds[0].revents & (POLLERR | POLLNVAL)) != 0) return;
+        if (fds[1].revents & POLLIN) {
+            while (::read(wake_fds_[0], buffer, sizeof buffer) > 0) {
+            }
+            if (closing_) return;
+        }
+        if (ready == 0) {
+            std::lock_guard lock(log_mutex_);
+            flush_log();
+            continue;
+        }
+        if ((fds[0].revents & (POLLERR | POLLNVAL)) != 0) return;
         if ((fds[0].revents & POLLIN) == 0) continue;
         ssize_t n = ::read(pipe_fd_, buffer, sizeof buffer);
         if (n <= 0) continue;  // EAGAIN after a spurious wake-up
@@ -130,7 +163,8 @@ void MonitorBackend::log_remark(const std::string& text) {
     std::lock_guard lock(log_mutex_);
     if (!log_) return;
     std::fprintf(log_, "# %s\n", text.c_str());
-    std::fflush(log_);
+    unflushed_ = true;
+    flush_log();
 }
 
 int MonitorBackend::log_event(const char* kind, int64_t time_ns, uint16_t port_mask,
@@ -148,9 +182,14 @@ int MonitorBackend::log_event(const char* kind, int64_t time_ns, uint16_t port_m
     line += '\n';
     // A failed write (disk full) loses the line, not the music: the send is
     // still accepted, and the reason kept for the user.
-    if (std::fputs(line.c_str(), log_) < 0 || std::fflush(log_) != 0) {
+    if (std::fputs(line.c_str(), log_) < 0) {
         error_ = std::string("can't write ") + LOG_NAME + ": " + std::strerror(errno);
+        return 1;
     }
+    const bool first = !unflushed_;
+    unflushed_ = true;
+    if (!flusher_) flush_log();
+    else if (first) poke_input_thread();
     return 1;
 }
 

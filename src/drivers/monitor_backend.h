@@ -51,6 +51,10 @@ private:
     void start_input();
     void stop_input();
     void input_loop();
+    // Flushes the log when lines are waiting (log_mutex_ held).
+    void flush_log();
+    // Tells the input thread that lines are waiting for their flush.
+    void poke_input_thread();
 
     BackendOptions options_;
     std::mutex open_mutex_;  // open and close
@@ -62,6 +66,12 @@ private:
     mutable std::mutex log_mutex_;  // the log file and the error text
     std::FILE* log_ = nullptr;
     std::string error_;
+    // Lines written but not flushed. While the input thread runs it flushes
+    // them a moment later, so a dense playback costs one write per batch
+    // instead of one per event; without it every line is flushed at once.
+    bool unflushed_ = false;
+    std::atomic<bool> flusher_{false};
+    std::atomic<bool> closing_{false};
 
     InputQueue input_;
     int pipe_fd_ = -1;       // the named pipe, read end

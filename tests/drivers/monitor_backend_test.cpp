@@ -92,6 +92,18 @@ TEST_F(MonitorTest, SendsAreLoggedWithIdealTimePortsAndBytes) {
     EXPECT_EQ(events()[3], "0 ideal 0001 fa");
 }
 
+TEST_F(MonitorTest, LinesReachTheFileSoonAfterTheSendsWhileOpen) {
+    const int64_t t0 = clock_.now();
+    ASSERT_EQ(monitor_->open(nullptr), 1);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(monitor_->send_3(0x90, 60 + i, 100, 0x01, t0 + i * 1000), 1);
+    // Flushed in a batch a moment later, without waiting for the close.
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (events().size() < 3 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(events(), (std::vector<std::string>{"0 ideal 0001 90 3c 64", "1 ideal 0001 90 3d 64",
+                                                  "2 ideal 0001 90 3e 64"}));
+    monitor_->close();
+}
+
 TEST_F(MonitorTest, SendsFromTwoThreadsEachGetAWholeLine) {
     ASSERT_EQ(monitor_->open(nullptr), 1);
     int64_t t0 = clock_.now();
