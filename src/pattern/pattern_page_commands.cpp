@@ -163,17 +163,16 @@ int PatternPage::on_menu(int menu, int item) {
             break;
         }
         case pm::options::kRecording:
-            mc.recording_enabled = mc.recording_enabled ? 0 : 1;
-            if (mc.recording_enabled) mc.external_control_enabled = 0;
+        case pm::options::kExternalControl: {
+            // Recording and external control exclude each other.
+            const bool recording = item == pm::options::kRecording;
+            int16_t& on = recording ? mc.recording_enabled : mc.external_control_enabled;
+            on = on ? 0 : 1;
+            if (on) (recording ? mc.external_control_enabled : mc.recording_enabled) = 0;
             set_mark(mb, pm::kOptions, pm::options::kRecording, mc.recording_enabled != 0);
             set_mark(mb, pm::kOptions, pm::options::kExternalControl, mc.external_control_enabled != 0);
             break;
-        case pm::options::kExternalControl:
-            mc.external_control_enabled = mc.external_control_enabled ? 0 : 1;
-            if (mc.external_control_enabled) mc.recording_enabled = 0;
-            set_mark(mb, pm::kOptions, pm::options::kRecording, mc.recording_enabled != 0);
-            set_mark(mb, pm::kOptions, pm::options::kExternalControl, mc.external_control_enabled != 0);
-            break;
+        }
         case pm::options::kControlOptions: return run_dialog(dialogs_.control_options);
         default: break;
         }

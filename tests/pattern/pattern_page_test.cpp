@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "pattern/pattern_page_layout.h"
+#include "playback/clock_engine.h"
 #include "pattern_page_test_util.h"
+#include "ui/menu_bar.h"
 #include "ui/menu_ids.h"
 
 namespace kadenzo::pattern::test {
@@ -131,6 +133,30 @@ TEST_F(PatternPageTest, TempoSliderAndNumberSetTheTempoWithinTheTimebaseLimits) 
     EXPECT_EQ(ctx->settings.tempo, tempo);
 }
 
+TEST_F(PatternPageTest, MenuEntriesSetOptionsAndDisplay) {
+    ctx->settings.current_page = 0;
+    ui::mbar_build(*tk);
+    namespace pm = ui::pattern_menu;
+    // A drag from the menu's title to the entry's centre, as a user chooses.
+    auto choose = [&](int m, int item) {
+        const gfx::Rect t = tk->mbar.br[m], e = tk->mbar.menu[m].br[item];
+        return "drag " + std::to_string((t.x1 + t.x2) / 2) + " " + std::to_string((t.y1 + t.y2) / 2) + " " +
+               std::to_string((e.x1 + e.x2) / 2) + " " + std::to_string((e.y1 + e.y2) / 2) + "\n";
+    };
+    ctx->mctrl.external_control_enabled = 1;
+    run(choose(pm::kOptions, pm::options::kRecording) + choose(pm::kDisplay, pm::display::kMuteSolo) +
+        choose(pm::kDisplay, pm::display::kBallOnBeat) + choose(pm::kOptions, pm::options::kAutoFill));
+    EXPECT_EQ(ctx->mctrl.recording_enabled, 1);
+    EXPECT_EQ(ctx->mctrl.external_control_enabled, 0);  // the two exclude each other
+    EXPECT_FALSE(tk->mbar.checked(pm::kOptions, pm::options::kExternalControl));
+    EXPECT_EQ(ctx->settings.line_info_mode, kShowMuteSolo);
+    EXPECT_EQ(ctx->settings.ball_mode, 1);
+    EXPECT_TRUE(tk->mbar.checked(pm::kDisplay, pm::display::kBallOnBeat));
+    EXPECT_FALSE(tk->mbar.checked(pm::kDisplay, pm::display::kBallOnDivision));
+    EXPECT_EQ(ctx->settings.auto_fill_enabled, 0);
+    EXPECT_EQ(run(choose(pm::kPage, ui::page_menu::kNotepad)), 3);
+}
+
 TEST_F(PatternPageTest, CopyToCopiesTheCurrentPatternAndPicksTheCopy) {
     add_note(0, 0, 1);
     const gfx::Rect r = fixed_area(kAreaCopyTo);
@@ -156,6 +182,17 @@ TEST_F(PatternPageTest, SpacePlaysThePatternAndPatternButtonsQueueWhilePlaying) 
     run("click " + std::to_string((b.x1 + b.x2) / 2) + " " + std::to_string((b.y1 + b.y2) / 2) + "\n");
     EXPECT_EQ(ctx->play.queued_pattern, 4);
     EXPECT_EQ(ctx->settings.current_pattern, 0);
+    // At the end of the measure the queued pattern takes over; the page's
+    // loop then makes it the current one.
+    ClockEngine& e = pb->engine;
+    for (int n = 0; n < 100000 && !(ctx->play.play_display & kDisplayTakeOver); ++n) {
+        clock_interrupt(e, ctx->play, clock_count_time_ns(e, e.counters.clock_count + 1));
+        poll_playback(*pb);
+    }
+    ASSERT_TRUE(ctx->play.play_display & kDisplayTakeOver);
+    run("wait 10\n");
+    EXPECT_EQ(ctx->settings.current_pattern, 4);
+    EXPECT_EQ(ctx->play.play_display & (kDisplayTakeOver | kDisplayQueued), 0);
     run("key Space\n");
     EXPECT_EQ(ctx->play.playing, 0);
 }
