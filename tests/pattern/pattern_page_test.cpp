@@ -95,6 +95,20 @@ TEST_F(PatternPageTest, LineColumnCellsEditChannelMuteAndSolo) {
     EXPECT_EQ(ctx->patterns[0].solo_line, -1);  // the soloed line's box clears the solo
 }
 
+TEST_F(PatternPageTest, NamesAreTypedIntoTheirCellsAndAnEmptyEntryKeepsTheOld) {
+    ctx->settings.line_info_mode = kShowNames;
+    auto centre = [](const gfx::Rect& r) { return std::to_string((r.x1 + r.x2) / 2) + " " + std::to_string((r.y1 + r.y2) / 2); };
+    std::string erase;
+    for (int i = 0; i < 24; ++i) erase += "key Backspace\n";
+    run("click " + centre(name_cell_rect(2)) + "\n" + erase + "type \"Big Kick\"\nkey Enter\n" +
+        "click " + centre(fixed_area(kAreaNameBox)) + "\n" + erase + "type \"Verse\"\nkey Enter\n");
+    EXPECT_STREQ(ctx->patterns[0].lines[2].name.data(), "Big Kick");
+    EXPECT_STREQ(ctx->patterns[0].name.data(), "Verse");
+
+    run("click " + centre(name_cell_rect(2)) + "\n" + erase + "key Enter\n");
+    EXPECT_STREQ(ctx->patterns[0].lines[2].name.data(), "Big Kick");
+}
+
 TEST_F(PatternPageTest, KeysSetLoudnessLineColumnAndStartOfPlay) {
     run("key Tab\nkey Tab\n");
     EXPECT_EQ(ctx->settings.loudness_index, 6);
