@@ -27,11 +27,6 @@ SynthBackend::SynthBackend(BackendOptions options) : options_(std::move(options)
 
 SynthBackend::~SynthBackend() { close(); }
 
-int SynthBackend::fail(std::string message) {
-    error_ = std::move(message);
-    return 0;
-}
-
 int SynthBackend::open(const void*) {
     std::unique_lock life(life_mutex_);
     if (open_) return 1;
@@ -142,46 +137,10 @@ int SynthBackend::send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) {
     return send(*message, port_mask, due_ns);
 }
 
-int SynthBackend::send_2(uint8_t status, uint8_t data, uint16_t port_mask, int64_t due_ns) {
-    auto message = make_midi_message(status, data);
-    if (!message) return open_ ? 1 : 0;
-    return send(*message, port_mask, due_ns);
-}
-
-int SynthBackend::send_3(uint8_t status, uint8_t data1, uint8_t data2, uint8_t port_mask,
-                         int64_t due_ns) {
-    auto message = make_midi_message(status, data1, data2);
-    if (!message) return open_ ? 1 : 0;
-    return send(*message, port_mask, due_ns);
-}
-
-int SynthBackend::read(uint8_t*, int, uint8_t) { return 0; }  // no input ports
-
-int SynthBackend::input_on(InputCallback, uint8_t, uint8_t) { return 1; }
-
-int SynthBackend::input_off(uint8_t, uint8_t) { return 1; }
-
-int SynthBackend::load_bank(const std::filesystem::path& path) {
+void SynthBackend::exclusive(const std::function<void()>& change) {
     std::unique_lock life(life_mutex_);
-    std::string error;
-    auto font = read_bank_file(path, error);
-    if (!font) return fail(error);
-    bank_path_ = path;
-    if (renderer_ && !renderer_->load_soundfont(*font, error)) return fail(error);
-    return 1;
+    change();
 }
-
-int SynthBackend::set_hardware(int, int) { return 1; }
-
-int SynthBackend::set_special(int, const uint8_t* value) {
-    if (!value) return 0;
-    std::unique_lock life(life_mutex_);
-    percussion_ = *value == 1;
-    if (renderer_) renderer_->set_percussion(percussion_);
-    return 1;
-}
-
-int SynthBackend::set_thru(int, uint16_t) { return 1; }
 
 std::string SynthBackend::last_error() const {
     std::shared_lock life(life_mutex_);

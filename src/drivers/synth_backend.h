@@ -10,14 +10,14 @@
 #include <shared_mutex>
 #include <string>
 
-#include "drivers/driver_backend.h"
 #include "drivers/frame_clock.h"
 #include "drivers/midi_message.h"
+#include "drivers/synth_output.h"
 #include "drivers/synth_renderer.h"
 
 namespace kadenzo::drivers {
 
-class SynthBackend final : public DriverBackend {
+class SynthBackend final : public SynthOutput {
 public:
     static constexpr int WANTED_RATE = 48000;
     static constexpr int WANTED_FRAMES = 256;
@@ -30,16 +30,6 @@ public:
     int open(const void* params) override;
     int close() override;
     int send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) override;
-    int send_2(uint8_t status, uint8_t data, uint16_t port_mask, int64_t due_ns) override;
-    int send_3(uint8_t status, uint8_t data1, uint8_t data2, uint8_t port_mask,
-               int64_t due_ns) override;
-    int read(uint8_t* buffer, int size, uint8_t input_mask) override;
-    int input_on(InputCallback callback, uint8_t irq, uint8_t input_mask) override;
-    int load_bank(const std::filesystem::path& path) override;
-    int set_hardware(int irq, int base_port) override;
-    int set_special(int selector, const uint8_t* value) override;
-    int set_thru(int on, uint16_t port_mask) override;
-    int input_off(uint8_t irq, uint8_t input_mask) override;
     std::string last_error() const override;
     int64_t latency_ns() const override { return latency_ns_; }
 
@@ -48,19 +38,14 @@ private:
     void fill(float* stereo, int frames);
     int open_device();
     void close_device();
-    int send(const MidiMessage& message, uint16_t port_mask, int64_t due_ns);
-    int fail(std::string message);
+    int send(const MidiMessage& message, uint16_t port_mask, int64_t due_ns) override;
+    void exclusive(const std::function<void()>& change) override;
 
     BackendOptions options_;
-    std::atomic<bool> open_{false};
-    // Exclusive for open and close, shared for sends: the renderer lives
-    // while any send uses it.
+    // Exclusive for open, close and the bank and mode, shared for sends: the
+    // renderer (kept in SynthOutput) lives while any send uses it.
     mutable std::shared_mutex life_mutex_;
     uint32_t device_ = 0;
-    std::unique_ptr<SynthRenderer> renderer_;
-    std::filesystem::path bank_path_;
-    bool percussion_ = false;
-    std::string error_;
     std::atomic<int64_t> latency_ns_{0};
 
     // Which frame is heard when: moved by the callback, read by the senders.

@@ -19,11 +19,6 @@ WavfileBackend::WavfileBackend(BackendOptions options) : options_(std::move(opti
 
 WavfileBackend::~WavfileBackend() { close(); }
 
-int WavfileBackend::fail(std::string message) {
-    error_ = std::move(message);
-    return 0;
-}
-
 int WavfileBackend::open(const void*) {
     std::lock_guard lock(mutex_);
     if (renderer_) return 1;
@@ -98,46 +93,10 @@ int WavfileBackend::send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) 
     return message ? send(*message, port_mask, due_ns) : 1;
 }
 
-int WavfileBackend::send_2(uint8_t status, uint8_t data, uint16_t port_mask, int64_t due_ns) {
-    auto message = make_midi_message(status, data);
-    if (!message) return open_ ? 1 : 0;
-    return send(*message, port_mask, due_ns);
-}
-
-int WavfileBackend::send_3(uint8_t status, uint8_t data1, uint8_t data2, uint8_t port_mask,
-                           int64_t due_ns) {
-    auto message = make_midi_message(status, data1, data2);
-    if (!message) return open_ ? 1 : 0;
-    return send(*message, port_mask, due_ns);
-}
-
-int WavfileBackend::read(uint8_t*, int, uint8_t) { return 0; }  // no input ports
-
-int WavfileBackend::input_on(InputCallback, uint8_t, uint8_t) { return 1; }
-
-int WavfileBackend::input_off(uint8_t, uint8_t) { return 1; }
-
-int WavfileBackend::load_bank(const std::filesystem::path& path) {
+void WavfileBackend::exclusive(const std::function<void()>& change) {
     std::lock_guard lock(mutex_);
-    std::string error;
-    auto font = read_bank_file(path, error);
-    if (!font) return fail(error);
-    bank_path_ = path;
-    if (renderer_ && !renderer_->load_soundfont(*font, error)) return fail(error);
-    return 1;
+    change();
 }
-
-int WavfileBackend::set_hardware(int, int) { return 1; }
-
-int WavfileBackend::set_special(int, const uint8_t* value) {
-    if (!value) return 0;
-    std::lock_guard lock(mutex_);
-    percussion_ = *value == 1;
-    if (renderer_) renderer_->set_percussion(percussion_);
-    return 1;
-}
-
-int WavfileBackend::set_thru(int, uint16_t) { return 1; }
 
 std::string WavfileBackend::last_error() const {
     std::lock_guard lock(mutex_);
