@@ -45,13 +45,6 @@ std::string line_name(const PatternLine& line) {
     return std::string(line.name.data(), strnlen(line.name.data(), line.name.size()));
 }
 
-// The port shown for a mask: the lowest set bit counted from 1, 0 for none.
-int port_number(uint16_t mask) {
-    for (int bit = 0; bit < 16; ++bit)
-        if (mask & (1u << bit)) return bit + 1;
-    return 0;
-}
-
 }  // namespace
 
 void PatternPage::redraw(const gfx::Rect* rect, int flags) {

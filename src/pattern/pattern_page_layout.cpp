@@ -63,6 +63,12 @@ LineCell second_cell(int mode, int r) {
 gfx::Rect initial_first_cell(int r) { return gfx::Rect(36, row_bottom(r), 64, row_top(r)); }
 gfx::Rect initial_second_cell(int r) { return gfx::Rect(68, row_bottom(r), 104, row_top(r)); }
 
+int port_number(uint16_t mask) {
+    for (int bit = 0; bit < 16; ++bit)
+        if (mask & (1u << bit)) return bit + 1;
+    return 0;
+}
+
 void register_areas(ui::Toolkit& tk) {
     ui::sbox_open(tk, kAreaCount);
     for (int id = 0; id < kAreaCount; ++id) {

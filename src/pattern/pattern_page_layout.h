@@ -3,6 +3,8 @@
 // cells, which depend on what the column shows (line_info_mode).
 #pragma once
 
+#include <cstdint>
+
 #include "gfx/rect.h"
 #include "ui/toolkit.h"
 
@@ -56,6 +58,10 @@ LineCell second_cell(int mode, int r);
 // The rectangles the value cells have before the column is first drawn.
 gfx::Rect initial_first_cell(int r);
 gfx::Rect initial_second_cell(int r);
+
+// The port a line column shows for a port mask: its lowest set bit counted
+// from 1, 0 for none.
+int port_number(uint16_t mask);
 
 // Opens the page's 139 areas with their rectangles.
 void register_areas(ui::Toolkit& tk);

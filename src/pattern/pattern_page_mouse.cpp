@@ -2,6 +2,7 @@
 // the grid, auditioning a line, the tempo slider and its preview, and the
 // clicks on every control with their in-place entries.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,16 @@ void while_held(ui::Toolkit& tk, int button, F moved) {
         if ((ui::read_mouse(tk) & button) == 0) return;
         moved();
     }
+}
+
+// A name typed over its field; an empty entry keeps the old name.
+template <std::size_t N>
+void edit_name(ui::Toolkit& tk, const gfx::Rect& field, std::array<char, N>& name) {
+    char text[N] = {};
+    ui::textbox(tk, field, static_cast<int>(N) - 1, std::string_view(name.data(), strnlen(name.data(), N)), text);
+    if (text[0] == '\0') return;
+    name.fill(0);
+    std::memcpy(name.data(), text, strnlen(text, N - 1));
 }
 
 }  // namespace
@@ -246,10 +257,7 @@ void PatternPage::click_second_cell(int r) {
     case kShowPort: {
         const InterfaceDriver* drv = ui::configured_interface(ctx());
         const int ports = drv ? std::max<int>(1, drv->output_port_count) : 1;
-        int shown = 0;
-        for (int bit = 0; bit < 16 && shown == 0; ++bit)
-            if (line.port_mask & (1u << bit)) shown = bit + 1;
-        const int port = number_entry(kAreaSecondCell + r, 2, shown, 1, ports, true);
+        const int port = number_entry(kAreaSecondCell + r, 2, port_number(line.port_mask), 1, ports, true);
         line.port_mask = static_cast<uint16_t>(1u << (port - 1));
         break;
     }
@@ -267,27 +275,13 @@ void PatternPage::click_second_cell(int r) {
 }
 
 void PatternPage::edit_line_name(int r) {
-    PatternLine& line = current().lines[r];
-    char text[sizeof line.name] = {};
-    const std::string_view name(line.name.data(), strnlen(line.name.data(), line.name.size()));
-    ui::textbox(tk_, name_cell_rect(r), static_cast<int>(sizeof line.name) - 1, name, text);
-    if (text[0] != '\0') {
-        line.name.fill(0);
-        std::memcpy(line.name.data(), text, strnlen(text, sizeof text - 1));
-    }
+    edit_name(tk_, name_cell_rect(r), current().lines[r].name);
     ctx().settings.work_changed = 1;
     draw_line_row(r);
 }
 
 void PatternPage::edit_pattern_name() {
-    Pattern& pattern = current();
-    char text[sizeof pattern.name] = {};
-    const std::string_view name(pattern.name.data(), strnlen(pattern.name.data(), pattern.name.size()));
-    ui::textbox(tk_, fixed_area(kAreaNameBox), static_cast<int>(sizeof pattern.name) - 1, name, text);
-    if (text[0] != '\0') {
-        pattern.name.fill(0);
-        std::memcpy(pattern.name.data(), text, strnlen(text, sizeof text - 1));
-    }
+    edit_name(tk_, fixed_area(kAreaNameBox), current().name);
     ctx().settings.work_changed = 1;
     draw_name_box();
 }
