@@ -2,6 +2,7 @@
 // program (toolkit, playback, the services of quitting, asking and files).
 #include "app/pages.h"
 
+#include "app/page_dialogs.h"
 #include "app/program.h"
 #include "pattern/pattern_page.h"
 
@@ -20,7 +21,7 @@ pattern::PageServices page_services(Program& program) {
 
 class PatternPageEntry final : public Page {
 public:
-    explicit PatternPageEntry(Program& program) : page_(*program.tk, *program.playback, page_services(program)) {}
+    explicit PatternPageEntry(Program& program) : page_(*program.tk, *program.playback, page_services(program), make_page_dialogs(program)) {}
     int run(Program&, int) override { return page_.run(); }
     void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
 

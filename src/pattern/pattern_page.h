@@ -13,6 +13,7 @@
 #include "files/file_dialog.h"
 #include "pattern/pattern_grid.h"
 #include "playback/playback.h"
+#include "ui/page_dialogs.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo::pattern {
@@ -33,14 +34,8 @@ struct PageServices {
     FileDialogServices files;
 };
 
-// The settings dialogs and file operations the page opens. Each returns the
-// page's redraw flags; one left empty does nothing when chosen.
-struct PatternDialogs {
-    using Dialog = std::function<int(ui::Toolkit&)>;
-    Dialog pattern_meter, swing, scalings, program_sets, kit_editor, copy_kit, set_all_channels, set_all_ports;
-    Dialog loudness, metronome, input_port, thru, start_stop, clock, control_options, display_colors;
-    Dialog load_kit, save_kit, save_midi_file, delete_files, rename_files;
-};
+// The settings dialogs and file operations the page opens.
+using PatternDialogs = ui::PageDialogs;
 
 class PatternPage {
 public:
