@@ -28,8 +28,10 @@ DialogEvent dialog_event(Toolkit& tk) {
             e.extended = tk.extended_key != 0;
             return e;
         }
-        if (wait_click(tk) == platform::BUTTON_LEFT) {
-            e.click = true;
+        const int buttons = wait_click(tk);
+        if (buttons == platform::BUTTON_LEFT || buttons == platform::BUTTON_RIGHT) {
+            e.click = buttons == platform::BUTTON_LEFT;
+            e.right = !e.click;
             e.hit = dbox_hit(tk);
             return e;
         }

@@ -18,6 +18,7 @@ struct DialogEvent {
     int key = 0;            // the key, when one was pressed
     bool extended = false;  // the key is a scan code
     bool click = false;     // a left click (released); hit is the button under the pointer
+    bool right = false;     // a right click (released); hit as for a left click
     int hit = -1;
 
     bool is_key(int code) const { return !click && !extended && key == code; }
@@ -25,8 +26,8 @@ struct DialogEvent {
     bool cancel() const;    // Escape
 };
 
-// Waits, polling the tick and sleeping, for the next key or left click in the
-// open dialog. A quit request (window closed, script ended) reads as Escape.
+// Waits, polling the tick and sleeping, for the next key, left click or
+// right click in the open dialog. A quit request (window closed, script ended) reads as Escape.
 DialogEvent dialog_event(Toolkit& tk);
 
 // A value button: the value is typed into button index (numbox, maxchar

@@ -23,15 +23,20 @@ protected:
     }
 };
 
-TEST_F(ModalTest, EventsAreKeysAndLeftClicksAndAQuitIsEscape) {
+TEST_F(ModalTest, EventsAreKeysAndClicksAndAQuitIsEscape) {
     script("key Up\ntype \"a\"\nrclick 150 130\nclick 150 130\nclick 450 280\n");
     DialogEvent e = dialog_event(*tk);
     EXPECT_TRUE(e.extended);
     EXPECT_FALSE(e.accept() || e.cancel());
     e = dialog_event(*tk);
     EXPECT_TRUE(e.is_key('a'));
-    e = dialog_event(*tk);  // the right click is passed over
+    e = dialog_event(*tk);  // a right click is told apart from a left one
+    EXPECT_TRUE(e.right);
+    EXPECT_FALSE(e.click || e.accept() || e.cancel());
+    EXPECT_EQ(e.hit, 0);
+    e = dialog_event(*tk);
     EXPECT_TRUE(e.click);
+    EXPECT_FALSE(e.right);
     EXPECT_EQ(e.hit, 0);
     e = dialog_event(*tk);
     EXPECT_TRUE(e.click);
