@@ -2,12 +2,36 @@
 #include "app/page_dialogs.h"
 
 #include "app/program.h"
+#include "pattern/display_dialogs.h"
+#include "playback/settings_dialogs.h"
 
 namespace kadenzo {
 
+namespace {
+
+int current_pattern(const ui::Toolkit& tk) { return tk.ctx.settings.current_pattern; }
+
+}  // namespace
+
 ui::PageDialogs make_page_dialogs(Program& program) {
     ui::PageDialogs d;
-    (void)program;
+    // Display and names.
+    d.display_colors = [](ui::Toolkit& tk) { return pattern::display_colors_dialog(tk); };
+    d.pattern_attributes = [](ui::Toolkit& tk) { return pattern::pattern_attributes_dialog(tk); };
+    d.pattern_name_of = [](ui::Toolkit& tk, int p) { return pattern::pattern_name_dialog(tk, p); };
+    d.pattern_name = [](ui::Toolkit& tk) { return pattern::pattern_name_dialog(tk, current_pattern(tk)); };
+    // Playback settings.
+    if (!program.playback) return d;
+    Playback& pb = *program.playback;
+    d.scalings_of = [](ui::Toolkit& tk, int p) { return scalings_dialog(tk, p); };
+    d.swing_of = [](ui::Toolkit& tk, int p) { return swing_dialog(tk, p); };
+    d.program_sets_of = [&pb](ui::Toolkit& tk, int p) { return program_sets_dialog(tk, pb, p); };
+    d.scalings = [](ui::Toolkit& tk) { return scalings_dialog(tk, current_pattern(tk)); };
+    d.swing = [](ui::Toolkit& tk) { return swing_dialog(tk, current_pattern(tk)); };
+    d.program_sets = [&pb](ui::Toolkit& tk) { return program_sets_dialog(tk, pb, current_pattern(tk)); };
+    d.loudness = [](ui::Toolkit& tk) { return loudness_dialog(tk); };
+    d.metronome = [](ui::Toolkit& tk) { return metronome_dialog(tk); };
+    d.clock = [&pb](ui::Toolkit& tk) { return clock_dialog(tk, pb); };
     return d;
 }
 

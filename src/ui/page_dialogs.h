@@ -20,6 +20,12 @@ struct PageDialogs {
     Dialog display_colors, pattern_attributes, pattern_name;
     // Files.
     Dialog load_kit, save_kit, save_midi_file, delete_files, rename_files;
+
+    // The per-pattern dialogs opened on a pattern the caller names (the score
+    // page's name column, its Alt-G on the first pattern); the hooks above
+    // open them on the current pattern.
+    using PatternDialog = std::function<int(Toolkit&, int pattern)>;
+    PatternDialog scalings_of, swing_of, program_sets_of, pattern_name_of;
 };
 
 }  // namespace kadenzo::ui
