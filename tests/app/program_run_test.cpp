@@ -12,49 +12,15 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/png_file.h"
-#include "run_program.h"
+#include "program_run_util.h"
 
 namespace kadenzo {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kProgram = KADENZO_BINARY;
-const fs::path kRunDir = KADENZO_RUN_DIR;
-
-// A fresh directory with the monitor driver installed as the interface.
-class ProgramRunTest : public ::testing::Test {
-protected:
-    ProgramRunTest() : dir(test::make_temp_dir()) {
-        fs::copy_file(kRunDir / "monitor.drv", dir / "kadenzo.sed");
-    }
-    ~ProgramRunTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string script(const std::string& text) {
-        const std::string path = (dir / "session.kds").string();
-        std::ofstream(path) << text;
-        return path;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir / name);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    platform::Picture picture(const std::string& name) const {
-        platform::Picture p;
-        EXPECT_EQ(platform::read_png((dir / name).string(), p), "") << name;
-        return p;
-    }
-    // Colour index 0 of the palette (black) at a logical point.
-    static bool black(const platform::Picture& p, int x, int y) {
-        const gfx::Rgb c = p.at(x, 347 - y);
-        return c.r == 0 && c.g == 0 && c.b == 0;
-    }
-
-    fs::path dir;
-};
+using test::ProgramRunTest;
+using test::kProgram;
+using test::kRunDir;
 
 TEST_F(ProgramRunTest, ADocumentThatCannotBeLoadedShowsMessageTwo) {
     const std::string d = dir.string();
