@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../ui/toolkit_test_util.h"
+#include "ui/draw.h"
 
 namespace kadenzo::pattern {
 namespace {
@@ -21,6 +22,8 @@ protected:
     DisplayDialogsTest() {
         tk->color_foreground = ctx->settings.color_foreground;
         tk->color_background = ctx->settings.color_background;
+        ui::use_normal_colours(*tk);
+        ui::clear_screen(*tk);
     }
     template <class Fn>
     int run(const std::string& text, Fn dialog) {
