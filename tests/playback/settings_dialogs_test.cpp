@@ -112,8 +112,9 @@ TEST_F(SettingsDialogsTest, ClockAndTimebase) {
         EXPECT_EQ(s.timebase_index, c.index);
         EXPECT_EQ(s.tempo, c.new_tempo);
         EXPECT_EQ(s.work_changed, c.flags ? 1 : 0);
-        // Every pattern's divisions follow the timebase.
+        // Every pattern's divisions follow the timebase, and the clock its rate.
         EXPECT_EQ(ctx->patterns[0].division_ticks[0], kTimebases[c.index].ppqn / 4);
+        if (c.flags) EXPECT_EQ(pb->engine.counts_per_minute, kTimebases[c.index].ppqn * c.new_tempo);
     }
 }
 
