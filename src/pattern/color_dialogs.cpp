@@ -135,7 +135,8 @@ constexpr std::array<const char*, kTypes> kTypeLabels{"Has Drawn Notes Only", "N
 
 class PatternAttributes {
 public:
-    explicit PatternAttributes(ui::Toolkit& tk) : tk_(tk), s_(tk.ctx.settings), colours_(s_.type_color), patterns_(s_.type_pattern) {}
+    explicit PatternAttributes(ui::Toolkit& tk)
+        : tk_(tk), s_(tk.ctx.settings), colours_(s_.type_color), patterns_(s_.type_pattern) {}
     int run();
 
 private:

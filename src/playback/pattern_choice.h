@@ -1,7 +1,7 @@
 // What the settings dialogs share: the output ports of the interface, and
-// for the per-pattern dialogs (scalings, swing, program sets) the private copies of all 50 patterns' values, taken when a dialog
-// opens, and the column of 50 pattern buttons with the edited pattern's name
-// in a text cell above it.
+// for the per-pattern dialogs (scalings, swing, program sets) the copies of
+// all 50 patterns' values, taken when a dialog opens, and the column of 50
+// pattern buttons with the edited pattern's name in a text cell above it.
 #pragma once
 
 #include <array>

@@ -37,7 +37,28 @@ struct ColumnInfo {
     int x1, x2;
     int maxchar;
 };
-constexpr std::array<ColumnInfo, kColumns> kColumnInfo{{{"Port", 375, 410, 2}, {"Chan", 425, 460, 2}, {"Prog", 475, 515, 3}}};
+constexpr std::array<ColumnInfo, kColumns> kColumnInfo{
+    {{"Port", 375, 410, 2}, {"Chan", 425, 460, 2}, {"Prog", 475, 515, 3}}};
+
+// A pattern's set as the dialog shows it: ports and channels from 1,
+// programs from 1 with 0 for none.
+Row ports_of(const Pattern& q) {
+    Row r{};
+    for (int i = 0; i < kProgramSetSize; ++i) r[i] = lowest_port(q.program_set[i].port_mask);
+    return r;
+}
+
+Row channels_of(const Pattern& q) {
+    Row r{};
+    for (int i = 0; i < kProgramSetSize; ++i) r[i] = (q.program_set[i].status & 0x0F) + 1;
+    return r;
+}
+
+Row programs_of(const Pattern& q) {
+    Row r{};
+    for (int i = 0; i < kProgramSetSize; ++i) r[i] = q.program_set[i].program > 127 ? 0 : q.program_set[i].program + 1;
+    return r;
+}
 
 class ProgramSetsDialog {
 public:
@@ -46,7 +67,10 @@ public:
 
 private:
     const gfx::Rect& button(int i) const { return tk_.dbox.br[i]; }
-    Row& column(int c) { return c == 0 ? ports_[choice_.pattern()] : c == 1 ? chans_[choice_.pattern()] : progs_[choice_.pattern()]; }
+    Row& column(int c) {
+        const int p = choice_.pattern();
+        return c == 0 ? ports_[p] : c == 1 ? chans_[p] : progs_[p];
+    }
     int high(int c) const { return c == 0 ? port_count_ : c == 1 ? 16 : 128; }
     void draw();
     void show_values();
@@ -66,30 +90,10 @@ ProgramSetsDialog::ProgramSetsDialog(ui::Toolkit& tk, Playback& pb, int p)
     : tk_(tk), pb_(pb),
       names_(copy_per_pattern<PatternName>(tk.ctx, "Out of memory: [psetbox.c: n_name]",
                                            [](const Pattern& q) { return q.name; })),
-      ports_(copy_per_pattern<Row>(tk.ctx, "Out of memory: [psetbox.c: n_port]",
-                                   [](const Pattern& q) {
-                                       Row r{};
-                                       for (int i = 0; i < kProgramSetSize; ++i) r[i] = lowest_port(q.program_set[i].port_mask);
-                                       return r;
-                                   })),
-      chans_(copy_per_pattern<Row>(tk.ctx, "Out of memory: [psetbox.c: n_chan]",
-                                   [](const Pattern& q) {
-                                       Row r{};
-                                       for (int i = 0; i < kProgramSetSize; ++i) r[i] = (q.program_set[i].status & 0x0F) + 1;
-                                       return r;
-                                   })),
-      progs_(copy_per_pattern<Row>(tk.ctx, "Out of memory: [psetbox.c: n_prog]",
-                                   [](const Pattern& q) {
-                                       Row r{};
-                                       for (int i = 0; i < kProgramSetSize; ++i) {
-                                           const uint8_t program = q.program_set[i].program;
-                                           r[i] = program > 127 ? 0 : program + 1;
-                                       }
-                                       return r;
-                                   })),
-      choice_(tk, names_, kChoice, std::clamp(p, 0, kPatternCount - 1)) {
-    port_count_ = output_port_count(tk.ctx);
-}
+      ports_(copy_per_pattern<Row>(tk.ctx, "Out of memory: [psetbox.c: n_port]", ports_of)),
+      chans_(copy_per_pattern<Row>(tk.ctx, "Out of memory: [psetbox.c: n_chan]", channels_of)),
+      progs_(copy_per_pattern<Row>(tk.ctx, "Out of memory: [psetbox.c: n_prog]", programs_of)),
+      choice_(tk, names_, kChoice, std::clamp(p, 0, kPatternCount - 1)), port_count_(output_port_count(tk.ctx)) {}
 
 void ProgramSetsDialog::draw() {
     ui::dbox_open(tk_, kOk + 1, 30, 20, 690, 330);

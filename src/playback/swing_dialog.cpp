@@ -47,8 +47,9 @@ public:
         : tk_(tk), table_(tk.ctx.settings.swing_table),
           names_(copy_per_pattern<PatternName>(tk.ctx, "Out of memory: [swingbox.c: n_name]",
                                                [](const Pattern& q) { return q.name; })),
-          indexes_(copy_per_pattern<int>(tk.ctx, "Out of memory: [swingbox.c: n_name]",
-                                         [](const Pattern& q) { return std::clamp<int>(q.swing_index, 0, kSwingSteps - 1); })),
+          indexes_(copy_per_pattern<int>(
+              tk.ctx, "Out of memory: [swingbox.c: n_name]",
+              [](const Pattern& q) { return std::clamp<int>(q.swing_index, 0, kSwingSteps - 1); })),
           choice_(tk, names_, kChoice, std::clamp(p, 0, kPatternCount - 1)) {}
     int run();
 
@@ -85,7 +86,8 @@ void SwingDialog::draw() {
 }
 
 void SwingDialog::draw_markers() {
-    for (int k = 0; k < kSwingSteps; ++k) ui::draw_marker_cell(tk_, marker_cell(button(kSwingFirst + k)), k == edited());
+    for (int k = 0; k < kSwingSteps; ++k)
+        ui::draw_marker_cell(tk_, marker_cell(button(kSwingFirst + k)), k == edited());
 }
 
 // A table entry typed in place, kept within 10..90 percent.
