@@ -40,6 +40,14 @@ gfx::Rect list_picture(int list) {
     return gfx::Rect(number_cell(list, 0).x1, row_bottom(kLibraryRows - 1), name_cell(list, 0).x2, row_top(0));
 }
 
+int row_step_device(const gfx::Kit& kit) {
+    const int step = kit.to_device_y(row_bottom(1)) - kit.to_device_y(row_bottom(0));
+    for (int row = 1; row < kLibraryRows; ++row)
+        if (kit.to_device_y(row_bottom(row)) - kit.to_device_y(row_bottom(row - 1)) != step) return 0;
+    if (kit.to_device_y(row_top(0)) - kit.to_device_y(row_bottom(0)) != -step) return 0;
+    return step;
+}
+
 gfx::Rect list_thumb(int list, int first) {
     const gfx::Rect t = scroll_track(list);
     const int32_t top_low = t.y2 - kLibraryRowHeight - 1;

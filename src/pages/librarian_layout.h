@@ -4,6 +4,7 @@
 // tempo box. The ids are those of the page's 98 clickable areas.
 #pragma once
 
+#include "gfx/kit.h"
 #include "gfx/rect.h"
 #include "ui/toolkit.h"
 
@@ -42,6 +43,10 @@ gfx::Rect down_arrow(int list);
 gfx::Rect scroll_track(int list);
 // Numbers and names of all 23 rows together: what a one-row scroll moves.
 gfx::Rect list_picture(int list);
+// How far apart the rows lie on the device, when every row lies that far
+// from the next (then a one-row scroll moves the picture by it); 0 when the
+// device's scale spaces them unevenly.
+int row_step_device(const gfx::Kit& kit);
 // The thumb of a list whose top row shows pattern `first`.
 gfx::Rect list_thumb(int list, int first);
 // Any area's rectangle by id.

@@ -159,8 +159,14 @@ void LibrarianPage::hold_arrow(int id) {
 bool LibrarianPage::scroll_list(int list, bool down) {
     if (!can_move(first_[list], down)) return false;
     first_[list] += down ? 1 : -1;
-    ui::scroll_area(tk_, list_picture(list), 0, down ? kLibraryRowHeight : -kLibraryRowHeight);
-    draw_row(list, down ? kLibraryRows - 1 : 0);
+    if (const int step = row_step_device(tk_.kit); step > 0) {
+        ui::tick(tk_);
+        tk_.kit.set_back(tk_.back_word);  // the strip left uncovered
+        tk_.kit.scroll_device(tk_.kit.to_device(list_picture(list)), 0, down ? -step : step);
+        draw_row(list, down ? kLibraryRows - 1 : 0);
+    } else {
+        for (int row = 0; row < kLibraryRows; ++row) draw_row(list, row);
+    }
     draw_thumb(list);
     ui::present(tk_);
     return true;
