@@ -23,8 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kTempoCode = 96;
 constexpr int kModeCopy = 5;
-// The pause between the first step of a held arrow and the steps that follow.
-constexpr auto kRepeatPause = std::chrono::milliseconds(250);
 
 bool can_move(int first, bool down) { return down ? first < kLibraryLastFirst : first > 0; }
 
@@ -139,7 +137,7 @@ void LibrarianPage::hold_arrow(int id) {
     const gfx::Rect arrow = library_area(id);
     ui::invert_inside(tk_, arrow);
     scroll_list(list, down);
-    Clock::time_point due = Clock::now() + kRepeatPause;
+    Clock::time_point due = Clock::now() + std::chrono::milliseconds(repeat_pause_ms);
     for (;;) {
         ui::tick(tk_);
         if (!(ui::read_mouse(tk_) & platform::BUTTON_LEFT) || ui::quit_requested(tk_)) break;

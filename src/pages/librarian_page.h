@@ -39,6 +39,9 @@ public:
     // The pattern shown in a list's top row.
     int first(int list) const { return first_[list]; }
 
+    // A held arrow moves one row, waits this long, then moves row after row.
+    int repeat_pause_ms = 250;
+
 private:
     // --- Drawing (librarian_draw.cpp) ---
     void draw_parts(const gfx::Rect& area);

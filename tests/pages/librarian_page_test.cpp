@@ -28,6 +28,9 @@ protected:
         kadenzo::test::fill_document(*source);
         source->patterns[4].name.fill('\0');  // a slot with nothing to copy
         save_source("v.kdz");
+        // A held arrow moves one row and then waits, unless a test says otherwise.
+        librarian = std::make_unique<LibrarianPage>(*tk, *pb, services);
+        librarian->repeat_pause_ms = 60'000;
     }
     void save_source(const std::string& name) {
         const std::string path = (dir_.path() / name).string();
@@ -94,9 +97,11 @@ TEST_F(LibrarianTest, NamesAreRenamedInPlaceAndAnEmptyEntryKeepsTheOld) {
 }
 
 TEST_F(LibrarianTest, AHeldArrowScrollsOneRowPausesThenScrollsToTheEnd) {
-    run_librarian("press 321 15\nwait 30\nrelease 321 15\n");
+    // Within the pause: one row.
+    run_librarian("press 321 15\nwait 300\nrelease 321 15\n");
     EXPECT_EQ(librarian->first(kDocumentList), 1);
     // Held on: row after row until patterns 28..50 show, then nothing more.
+    librarian->repeat_pause_ms = 250;
     run_librarian("press 321 15\nwait 3000\nrelease 321 15\n");
     EXPECT_EQ(librarian->first(kDocumentList), kLibraryLastFirst);
     EXPECT_EQ(librarian->first(kViewedList), 0);
