@@ -51,8 +51,11 @@ void NotepadPage::draw_line(int line) {
     if (covers_cursor) hide_cursor();
     ui::erase_box(tk_, strip);
     const auto& l = text()[line];
+    // On a narrow device a full line would run over the area's frame.
+    tk_.kit.set_clip(kNoteTextArea.inside());
     ui::draw_text(tk_, note_text_left(tk_), note_baseline(line),
                   std::string_view(l.data(), static_cast<std::size_t>(line_length(text(), line))));
+    tk_.kit.reset_clip();
     if (covers_cursor) show_cursor();
 }
 
