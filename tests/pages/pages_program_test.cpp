@@ -1,6 +1,7 @@
 // The librarian and the notepad through the real program, headless: a
 // pattern copied in from another document (either version) and the notepad
-// text typed, both saved with the document and read back.
+// text typed, both saved with the document and read back; files deleted and
+// renamed from the Files menus.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -111,6 +112,19 @@ TEST_F(PagesProgramTest, NotepadLinesAreSavedWithTheDocumentAndAsText) {
     run("key Alt-F4\nwait 100\nkey End\ntype \"!\"\nkey Alt-F1\nwait 100\nkey Alt-S\nkey Enter\ntype \"y\"\nwait 100\n");
     EXPECT_EQ(test::name_of(load("song.kdz")->notepad[0]), "Intro: 4 bars!");
     EXPECT_EQ(test::name_of(load("song.kdz")->notepad[1]), "Verse x2");
+}
+
+TEST_F(PagesProgramTest, FilesAreDeletedAndRenamedFromTheFilesMenus) {
+    test::write_bytes((dir / "a.txt").string(), {'a'});
+    test::write_bytes((dir / "b.txt").string(), {'b'});
+    // The pattern page's "Delete Files..." on the first file listed (a.txt),
+    // then the librarian's "Rename Files..." on the next (b.txt).
+    run("drag 40 337 50 171\nwait 100\nclick 300 255\nkey Enter\nkey Esc\nkey Alt-F3\nwait 100\n"
+        "drag 40 337 50 216\nwait 100\nclick 300 255\ntype \"renamed.txt\"\nkey Enter\nkey Esc\n");
+    EXPECT_FALSE(fs::exists(dir / "a.txt"));
+    EXPECT_FALSE(fs::exists(dir / "b.txt"));
+    EXPECT_EQ(test::read_bytes((dir / "renamed.txt").string()), std::vector<uint8_t>{'b'});
+    for (const char* kept : {"kadenzo.sed", "song.kdz", "session.kds"}) EXPECT_TRUE(fs::exists(dir / kept)) << kept;
 }
 
 }  // namespace
