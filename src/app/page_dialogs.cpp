@@ -2,6 +2,7 @@
 #include "app/page_dialogs.h"
 
 #include "app/program.h"
+#include "files/file_management.h"
 #include "pattern/display_dialogs.h"
 #include "playback/settings_dialogs.h"
 
@@ -15,6 +16,9 @@ int current_pattern(const ui::Toolkit& tk) { return tk.ctx.settings.current_patt
 
 ui::PageDialogs make_page_dialogs(Program& program) {
     ui::PageDialogs d;
+    // Files.
+    d.delete_files = [](ui::Toolkit& tk) { return delete_files_dialog(tk); };
+    d.rename_files = [](ui::Toolkit& tk) { return rename_files_dialog(tk); };
     // Display and names.
     d.display_colors = [](ui::Toolkit& tk) { return pattern::display_colors_dialog(tk); };
     d.pattern_attributes = [](ui::Toolkit& tk) { return pattern::pattern_attributes_dialog(tk); };

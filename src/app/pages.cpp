@@ -4,6 +4,8 @@
 
 #include "app/page_dialogs.h"
 #include "app/program.h"
+#include "pages/librarian_page.h"
+#include "pages/notepad_page.h"
 #include "pattern/pattern_page.h"
 
 namespace kadenzo {
@@ -29,11 +31,34 @@ private:
     pattern::PatternPage page_;
 };
 
+class LibrarianPageEntry final : public Page {
+public:
+    explicit LibrarianPageEntry(Program& program)
+        : page_(*program.tk, *program.playback, page_services(program), make_page_dialogs(program)) {}
+    int run(Program&, int) override { return page_.run(); }
+    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
+
+private:
+    pages::LibrarianPage page_;
+};
+
+class NotepadPageEntry final : public Page {
+public:
+    explicit NotepadPageEntry(Program& program) : page_(*program.tk, *program.playback, page_services(program)) {}
+    int run(Program&, int) override { return page_.run(); }
+    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
+
+private:
+    pages::NotepadPage page_;
+};
+
 }  // namespace
 
 void register_pages(Program& program) {
     if (!program.tk || !program.playback) return;
     program.set_page(kPatternPage, std::make_unique<PatternPageEntry>(program));
+    program.set_page(kLibrarianPage, std::make_unique<LibrarianPageEntry>(program));
+    program.set_page(kNotepadPage, std::make_unique<NotepadPageEntry>(program));
 }
 
 }  // namespace kadenzo

@@ -66,12 +66,8 @@ std::optional<GridCell> PatternPage::cell_at_pointer() const {
 }
 
 int PatternPage::tempo_at_pointer() const {
-    const TimebaseRow& row = kTimebases[std::clamp<int>(ctx().settings.timebase_index, 0, kTimebaseCount - 1)];
     const gfx::Rect slider = fixed_area(kAreaTempoSlider);
-    const int32_t bottom = slider.y1 + 1, top = slider.y2 - 1;
-    const int32_t span = row.highest_tempo - row.lowest_tempo;
-    const int32_t tempo = row.lowest_tempo + span * (tk_.mouse_y - bottom) / (top - bottom);
-    return std::clamp<int32_t>(tempo, row.lowest_tempo, row.highest_tempo);
+    return tempo_at_height(ctx().settings, tk_.mouse_y, slider.y1 + 1, slider.y2 - 1);
 }
 
 void PatternPage::install_view() {

@@ -171,6 +171,14 @@ int tempo_bar_length(const Settings& settings, int inner_length) {
     return static_cast<int>(int32_t{settings.tempo - row.lowest_tempo} * inner_length / span);
 }
 
+int tempo_at_height(const Settings& settings, int y, int bottom, int top) {
+    const TimebaseRow& row = kTimebases[std::clamp<int>(settings.timebase_index, 0, kTimebaseCount - 1)];
+    if (top <= bottom) return row.lowest_tempo;
+    const int32_t span = row.highest_tempo - row.lowest_tempo;
+    const int32_t tempo = row.lowest_tempo + span * (y - bottom) / (top - bottom);
+    return std::clamp<int32_t>(tempo, row.lowest_tempo, row.highest_tempo);
+}
+
 int tempo_from_controller(const Settings& settings, int value) {
     const TimebaseRow& row = kTimebases[std::clamp<int>(settings.timebase_index, 0, kTimebaseCount - 1)];
     return static_cast<int>(int32_t{row.highest_tempo - row.lowest_tempo} * value / 127 + row.lowest_tempo);

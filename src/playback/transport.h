@@ -27,6 +27,12 @@ void apply_tempo(Playback& pb);
 // limits of the current timebase, truncated.
 int tempo_bar_length(const Settings& settings, int inner_length);
 
+// The tempo a click at height y on a tempo slider sets, the slider's inner
+// bottom and top being `bottom` and `top`: lowest + (highest - lowest) x
+// (y - bottom) / (top - bottom), truncated, then clamped to the limits of
+// the current timebase.
+int tempo_at_height(const Settings& settings, int y, int bottom, int top);
+
 // The tempo a continuous controller value 0..127 gives: lowest + (highest -
 // lowest) x value / 127, truncated.
 int tempo_from_controller(const Settings& settings, int value);

@@ -1,0 +1,133 @@
+// Keys, menu entries and clicks of the librarian: viewing a file, loading,
+// saving, file management, quitting and the moves to other pages; a click
+// on a document pattern's number auditions it, on its name renames it, and
+// on the tempo number types a new tempo.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "files/file_dialog.h"
+#include "pages/librarian_page.h"
+#include "platform/keys.h"
+#include "playback/play_control.h"
+#include "playback/transport.h"
+#include "ui/dbox.h"
+#include "ui/draw.h"
+#include "ui/entry.h"
+#include "ui/input.h"
+#include "ui/menu_ids.h"
+
+namespace kadenzo::pages {
+
+namespace {
+
+namespace lm = ui::librarian_menu;
+
+constexpr int kTempoCode = 96;
+
+int scan(char letter) { return platform::letter_scan_code(letter); }
+
+}  // namespace
+
+int LibrarianPage::on_key(int code, bool extended) {
+    if (!extended) return -1;
+    if (code == platform::SCAN_ALT_F1 + kLibrarianPageNumber) return -1;  // this page already
+    if (code >= platform::SCAN_ALT_F1 && code <= platform::SCAN_ALT_F1 + 3) return go_to_page(code - platform::SCAN_ALT_F1);
+    if (code == scan('V')) view_file();
+    if (code == scan('L')) load_document();
+    if (code == scan('S')) save_document();
+    if (code == scan('Q')) quit();
+    return -1;
+}
+
+int LibrarianPage::on_menu(int menu, int item) {
+    if (item < 0) return -1;
+    if (menu == lm::kPage) return item != kLibrarianPageNumber ? go_to_page(item) : -1;
+    if (menu != lm::kFiles) return -1;
+    switch (item) {
+    case lm::files::kViewDocument: view_file(); break;
+    case lm::files::kLoadDocument: load_document(); break;
+    case lm::files::kSaveDocument: save_document(); break;
+    case lm::files::kDeleteFiles: return run_dialog(dialogs_.delete_files);
+    case lm::files::kRenameFiles: return run_dialog(dialogs_.rename_files);
+    case lm::files::kQuit: quit(); break;
+    default: break;
+    }
+    return -1;
+}
+
+void LibrarianPage::left_click(int id) {
+    if (id >= kAreaDocNumber && id < kAreaViewNumber) audition(id - kAreaDocNumber);
+    else if (id >= kAreaDocName && id < kAreaViewName) rename_pattern(id - kAreaDocName);
+    else if (id == kAreaLibTempoNumber) click_tempo_number();
+    ui::present(tk_);
+}
+
+// The pattern plays once through the driver; the page waits for its end.
+void LibrarianPage::audition(int row) {
+    if (ctx().play.playing != 0) return;
+    const gfx::Rect cell = number_cell(kDocumentList, row);
+    ui::invert_inside(tk_, cell);
+    ui::present(tk_);
+    play_pattern_once(pb_, first_[kDocumentList] + row);
+    ui::invert_inside(tk_, cell);
+}
+
+// A name typed over its cell; an empty entry keeps the old name.
+void LibrarianPage::rename_pattern(int row) {
+    auto& name = ctx().patterns[first_[kDocumentList] + row].name;
+    const gfx::Rect cell = name_cell(kDocumentList, row);
+    std::array<char, sizeof name> typed{};
+    const int maxchar = static_cast<int>(name.size()) - 1;
+    ui::textbox(tk_, cell, maxchar, std::string_view(name.data(), ::strnlen(name.data(), name.size())), typed);
+    if (typed[0] != '\0') name = typed;
+    ui::draw_field(tk_, cell, std::string_view(name.data(), ::strnlen(name.data(), name.size())));
+    ctx().settings.work_changed = 1;
+}
+
+void LibrarianPage::click_tempo_number() {
+    if (ctx().settings.clock_source != 0) return;
+    const TimebaseRow& row = kTimebases[std::clamp<int>(ctx().settings.timebase_index, 0, kTimebaseCount - 1)];
+    const gfx::Rect r = library_area(kAreaLibTempoNumber);
+    const double typed = *ui::numbox(tk_, r, 3, ctx().settings.tempo, 0, 1, 0);
+    int tempo = static_cast<int>(std::clamp(std::trunc(typed), -1e6, 1e6));
+    if (ui::clamp(tempo, row.lowest_tempo, row.highest_tempo) != 0) ui::sbox_number(tk_, tempo, kAreaLibTempoNumber);
+    transport(pb_, kTempoCode, tempo);
+}
+
+int LibrarianPage::run_dialog(const ui::PageDialogs::Dialog& dialog) {
+    if (dialog) dialog(tk_);
+    ui::present(tk_);
+    return -1;
+}
+
+// The viewed names are redrawn by the dialog's close (flags 0x80).
+void LibrarianPage::view_file() {
+    file_command(tk_, FILE_VIEW_PATTERNS, services_.files);
+    ui::present(tk_);
+}
+
+void LibrarianPage::load_document() {
+    if (services_.ask_save_work && !services_.ask_save_work("Load")) return;
+    file_command(tk_, FILE_LOAD_DOCUMENT, services_.files);
+    ui::present(tk_);
+}
+
+void LibrarianPage::save_document() {
+    file_command(tk_, FILE_SAVE_DOCUMENT, services_.files);
+    ui::present(tk_);
+}
+
+void LibrarianPage::quit() {
+    if (services_.quit_command) services_.quit_command();
+}
+
+// The patterns' ports are brought within the interface's before another
+// page plays them.
+int LibrarianPage::go_to_page(int page) {
+    if (services_.files.reconfigure_ports) services_.files.reconfigure_ports(ctx());
+    return page;
+}
+
+}  // namespace kadenzo::pages

@@ -1,0 +1,46 @@
+// The librarian's frame: building the page and its loop.
+#include "pages/librarian_page.h"
+
+#include "ui/input.h"
+#include "ui/menu_bar.h"
+
+namespace kadenzo::pages {
+
+LibrarianPage::LibrarianPage(ui::Toolkit& tk, Playback& pb, pattern::PageServices services,
+                             ui::PageDialogs dialogs)
+    : tk_(tk), pb_(pb), services_(std::move(services)), dialogs_(std::move(dialogs)) {}
+
+int LibrarianPage::run() {
+    for (auto& name : ctx().vname) name.fill('\0');
+    ctx().settings.current_page = kLibrarianPageNumber;
+    tk_.page_redraw[kLibrarianPageNumber] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
+    pb_.view = TransportView{};
+    pb_.view.tempo_control = [this] {
+        if (ctx().settings.current_page == kLibrarianPageNumber) draw_tempo_control();
+    };
+    ui::mbar_build(tk_);
+    register_library_areas(tk_);
+    first_ = {0, 0};
+    hover_y_ = -1;
+    const gfx::Rect screen = gfx::full_screen();
+    redraw(&screen, 0);
+    for (;;) {
+        const int next = step();
+        if (next >= 0) return next;
+    }
+}
+
+int LibrarianPage::step() {
+    if (ui::quit_requested(tk_)) {
+        if (services_.answer_quit_request) services_.answer_quit_request();
+        return -1;
+    }
+    ui::tick(tk_);
+    if (ui::poll_key(tk_)) return on_key(tk_.key_code, tk_.extended_key != 0);
+    if (const int buttons = ui::read_mouse(tk_); buttons != 0) return on_mouse(buttons);
+    hover_tempo();
+    ui::idle(tk_);
+    return -1;
+}
+
+}  // namespace kadenzo::pages

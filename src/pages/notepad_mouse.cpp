@@ -1,0 +1,23 @@
+// The mouse on the notepad: the menu bar, and a left click in the text area
+// that puts the cursor on the character under the pointer.
+#include "pages/notepad_layout.h"
+#include "pages/notepad_page.h"
+#include "platform/platform.h"
+#include "ui/input.h"
+#include "ui/menu_bar.h"
+
+namespace kadenzo::pages {
+
+int NotepadPage::on_mouse(int buttons) {
+    if ((buttons & platform::BUTTON_LEFT) && ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
+        ui::mbar_track(tk_);
+        return on_menu(tk_.mbar.chosen_menu, tk_.mbar.chosen_item);
+    }
+    const int first = ui::wait_click(tk_);
+    if (!(first & platform::BUTTON_LEFT) || !ui::mouse_in(tk_, kNoteTextArea)) return -1;
+    place_cursor(position_at(tk_, text(), cursor_, tk_.mouse_x, tk_.mouse_y));
+    ui::present(tk_);
+    return -1;
+}
+
+}  // namespace kadenzo::pages
