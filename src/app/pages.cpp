@@ -5,6 +5,7 @@
 #include "app/page_dialogs.h"
 #include "app/program.h"
 #include "pattern/pattern_page.h"
+#include "score/score_page.h"
 
 namespace kadenzo {
 
@@ -29,11 +30,22 @@ private:
     pattern::PatternPage page_;
 };
 
+class ScorePageEntry final : public Page {
+public:
+    explicit ScorePageEntry(Program& program) : page_(*program.tk, *program.playback, page_services(program), make_page_dialogs(program)) {}
+    int run(Program&, int) override { return page_.run(); }
+    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
+
+private:
+    ScorePage page_;
+};
+
 }  // namespace
 
 void register_pages(Program& program) {
     if (!program.tk || !program.playback) return;
     program.set_page(kPatternPage, std::make_unique<PatternPageEntry>(program));
+    program.set_page(kScorePage, std::make_unique<ScorePageEntry>(program));
 }
 
 }  // namespace kadenzo

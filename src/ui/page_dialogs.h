@@ -20,6 +20,8 @@ struct PageDialogs {
     Dialog display_colors, pattern_attributes, pattern_name;
     // Files.
     Dialog load_kit, save_kit, save_midi_file, delete_files, rename_files;
+    // The score page's "Clear the Score" question.
+    Dialog clear_score;
 };
 
 }  // namespace kadenzo::ui
