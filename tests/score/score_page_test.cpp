@@ -257,6 +257,27 @@ TEST_F(ScorePageTest, PageKeysAndTheOptionsMenuKeepTheirMarks) {
     EXPECT_EQ(run("key Alt-F1\n"), 0);
 }
 
+// A redraw of any rectangle (what a dialog asks when it could not save the
+// screen under it) puts back exactly the picture that was there.
+TEST_F(ScorePageTest, ARedrawOfARectangleRestoresThePicture) {
+    fill(60, 100);
+    ctx->score.first_measure = 20;
+    run("");
+    const std::vector<uint8_t> before = kit.framebuffer().pixels();
+    const gfx::Rect rects[] = {
+        gfx::Rect(300, 100, 400, 200),  // inside the grid
+        gfx::Rect(100, 300, 600, 347),  // the menu bar and "Play", the number row
+        gfx::Rect(560, 0, 719, 200),    // the vertical bar and the tempo box
+        gfx::Rect(0, 0, 160, 150),      // names, the left arrow
+        gfx::full_screen(),
+    };
+    for (const gfx::Rect& r : rects) {
+        SCOPED_TRACE(testing::Message() << r.x1 << " " << r.y1 << " " << r.x2 << " " << r.y2);
+        page->redraw(&r, 0);
+        EXPECT_TRUE(kit.framebuffer().pixels() == before);
+    }
+}
+
 // The right button on a cell, while stopped, plays the row's pattern once:
 // pattern 3 (row 2) with a note on line 0.
 TEST_F(ScorePageTest, ARightClickOnTheGridAuditionsTheRowsPattern) {
