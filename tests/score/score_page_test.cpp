@@ -257,6 +257,40 @@ TEST_F(ScorePageTest, PageKeysAndTheOptionsMenuKeepTheirMarks) {
     EXPECT_EQ(run("key Alt-F1\n"), 0);
 }
 
+TEST_F(ScorePageTest, MenuEntriesAndTheirKeysActOnTheScoreAndTheOptions) {
+    ctx->settings.current_page = 1;
+    ui::mbar_build(*tk);
+    namespace sm = ui::score_menu;
+    // A drag from the menu's title to the entry's centre, as a user chooses.
+    auto choose = [&](int m, int item) {
+        const gfx::Rect t = tk->mbar.br[m], e = tk->mbar.menu[m].br[item];
+        return "drag " + std::to_string((t.x1 + t.x2) / 2) + " " + std::to_string((t.y1 + t.y2) / 2) + " " +
+               std::to_string((e.x1 + e.x2) / 2) + " " + std::to_string((e.y1 + e.y2) / 2) + "\n";
+    };
+    fill(40, 40);
+    ctx->mctrl.recording_enabled = 1;
+    run(choose(sm::kOptions, sm::options::kPlayViewed) + choose(sm::kOptions, sm::options::kLoop) +
+        choose(sm::kOptions, sm::options::kExternalControl) + choose(sm::kDisplay, sm::display::kScrollDuringPlay) +
+        choose(sm::kEdit, sm::edit::kGoToEnd));
+    EXPECT_EQ(ctx->play_settings.play_range_mode, 2);
+    EXPECT_TRUE(tk->mbar.checked(sm::kOptions, sm::options::kPlayViewed));
+    EXPECT_FALSE(tk->mbar.checked(sm::kOptions, sm::options::kPlayAll));
+    EXPECT_EQ(ctx->play_settings.loop_play, 1);
+    EXPECT_EQ(ctx->mctrl.external_control_enabled, 1);
+    EXPECT_EQ(ctx->mctrl.recording_enabled, 0);  // external control turns recording off
+    EXPECT_EQ(ctx->play_settings.follow_play, 0);
+    EXPECT_EQ(ctx->score.first_measure, 12);  // every slot up to 40 used: the last view
+    // Insert by the menu, append by its key: a click on a column acts there.
+    run(choose(sm::kEdit, sm::edit::kInsertMeasures) + "click " + at(cell(2, 5)) + "\nkey Alt-A\nclick " +
+        at(cell(0, 5)) + "\n");
+    EXPECT_EQ(ctx->score.measure_count, 42);
+    // Measure 15 (column 2) was inserted, then one appended after measure 13
+    // (column 0): 12, empty, 13, empty, 14.
+    const std::vector<int16_t> expected = {12, -1, 13, -1, 14};
+    EXPECT_EQ(std::vector<int16_t>(ctx->score.pat.begin() + 12, ctx->score.pat.begin() + 17), expected);
+    EXPECT_EQ(run(choose(sm::kPage, ui::page_menu::kLibrarian)), 2);
+}
+
 // A redraw of any rectangle (what a dialog asks when it could not save the
 // screen under it) puts back exactly the picture that was there.
 TEST_F(ScorePageTest, ARedrawOfARectangleRestoresThePicture) {
