@@ -7,7 +7,7 @@
 // bare clock_nanosleep loop run beside it (the machine's floor), the times
 // the monitor driver recorded against the ideal times, and the process CPU.
 // A third phase plays a fast score on the score page, which follows it (the
-// view jumps every 28 measures, the marker moves every measure).
+// marker moves every 250 ms measure, the view jumps every 27 measures).
 // Usage: bench_playback_timing [SECONDS]  (per phase, 60)
 #include <time.h>
 
@@ -348,17 +348,18 @@ void idle_phase(Bench& bench, Playback& pb, Screen& screen, int seconds) {
     std::printf("  process CPU while playing: %.2f %% of one core\n", 100.0 * cpu / seconds);
 }
 
-// The fast score: every measure plays pattern 2, one beat of four divisions
-// (62.5 ms) with a note on every division of every line; looped, followed.
+// The fast score: every measure plays pattern 2, one beat of 16 divisions
+// (250 ms at 240) with a note on every division of every line; the view
+// jumps every 27 measures.
 void set_up_score(Context& ctx) {
     Pattern& p = ctx.patterns[1];
     p.beats_per_measure = 1;
-    p.divisions_per_beat = 4;
+    p.divisions_per_beat = 16;
     recompute_division_ticks(ctx.settings, p);
     for (int line = 0; line < kLineCount; ++line) {
         p.lines[line].channel = 9;
         p.lines[line].key = static_cast<int8_t>(35 + line);
-        for (int d = 0; d < 4; ++d) insert_note(ctx, 1, line, d, 1, line % kLoudnessSteps, false);
+        for (int d = 0; d < 16; ++d) insert_note(ctx, 1, line, d, 1, line % kLoudnessSteps, false);
     }
     ctx.score.measure_count = kMeasureSlots;
     std::fill(ctx.score.pat.begin(), ctx.score.pat.end(), int16_t{1});
@@ -394,7 +395,7 @@ void score_phase(Bench& bench, Playback& pb, Screen& screen, int seconds) {
     }
     transport(pb, 0, 0);
     const double cpu = cpu_seconds() - cpu0;
-    std::printf("score page following a score of 62.5 ms measures (%ld view jumps, %.1f a second):\n", jumps,
+    std::printf("score page following a score of 250 ms measures (%ld view jumps, %.1f a second):\n", jumps,
                 double(jumps) / seconds);
     print_stats("send time - ideal time:", stats_of(lateness(bench, 3)));
     print_stats("the same, first send of each division:", stats_of(lateness(bench, 3, true)));
