@@ -5,7 +5,10 @@
 // idle screen (the foreground asleep until the clock wakes it). Prints how
 // late each send reached the driver against its ideal time, the same for a
 // bare clock_nanosleep loop run beside it (the machine's floor), the times
-// the monitor driver recorded against the ideal times, and the process CPU. Usage: bench_playback_timing [SECONDS]  (per phase, 60)
+// the monitor driver recorded against the ideal times, and the process CPU.
+// A third phase plays a fast score on the score page, which follows it (the
+// marker moves every 250 ms measure, the view jumps every 27 measures).
+// Usage: bench_playback_timing [SECONDS]  (per phase, 60)
 #include <time.h>
 
 #include <algorithm>
@@ -32,6 +35,10 @@
 #include "playback/interface_setup.h"
 #include "playback/playback.h"
 #include "playback/transport.h"
+#include "platform/headless_platform.h"
+#include "score/score_page.h"
+#include "ui/input.h"
+#include "ui/toolkit.h"
 
 namespace {
 
@@ -341,13 +348,69 @@ void idle_phase(Bench& bench, Playback& pb, Screen& screen, int seconds) {
     std::printf("  process CPU while playing: %.2f %% of one core\n", 100.0 * cpu / seconds);
 }
 
+// The fast score: every measure plays pattern 2, one beat of 16 divisions
+// (250 ms at 240) with a note on every division of every line; the view
+// jumps every 27 measures.
+void set_up_score(Context& ctx) {
+    Pattern& p = ctx.patterns[1];
+    p.beats_per_measure = 1;
+    p.divisions_per_beat = 16;
+    recompute_division_ticks(ctx.settings, p);
+    for (int line = 0; line < kLineCount; ++line) {
+        p.lines[line].channel = 9;
+        p.lines[line].key = static_cast<int8_t>(35 + line);
+        for (int d = 0; d < 16; ++d) insert_note(ctx, 1, line, d, 1, line % kLoudnessSteps, false);
+    }
+    ctx.score.measure_count = kMeasureSlots;
+    std::fill(ctx.score.pat.begin(), ctx.score.pat.end(), int16_t{1});
+    ctx.play_settings.play_range_mode = 0;
+    ctx.play_settings.loop_play = 1;
+    ctx.play_settings.follow_play = 1;
+}
+
+void score_phase(Bench& bench, Playback& pb, Screen& screen, int seconds) {
+    Context& ctx = pb.ctx;
+    set_up_score(ctx);
+    platform::HeadlessPlatform platform{720, 348};
+    ui::Toolkit tk(ctx, screen.kit, platform);
+    tk.ui_font = &screen.font;
+    ui::toolkit_start(tk);
+    ScorePage page(tk, pb, PageServices{});
+    page.score_build();
+    page.redraw(nullptr, kScoreRedrawAll);
+    {
+        std::lock_guard lock(bench.mutex);
+        ++bench.phase;
+    }
+    const double cpu0 = cpu_seconds();
+    transport(pb, 0, 0);
+    const int64_t end = steady_now_ns() + int64_t{seconds} * 1'000'000'000;
+    long jumps = 0;
+    while (steady_now_ns() < end) {
+        pb.sleep_until_tick(100);
+        poll_playback(pb);
+        const int first = ctx.score.first_measure;
+        page.follow_playback();
+        jumps += ctx.score.first_measure != first;
+    }
+    transport(pb, 0, 0);
+    const double cpu = cpu_seconds() - cpu0;
+    std::printf("score page following a score of 250 ms measures (%ld view jumps, %.1f a second):\n", jumps,
+                double(jumps) / seconds);
+    print_stats("send time - ideal time:", stats_of(lateness(bench, 3)));
+    print_stats("the same, first send of each division:", stats_of(lateness(bench, 3, true)));
+    print_stats("idle screen again, for comparison:", stats_of(lateness(bench, 2)));
+    std::printf("  process CPU while playing: %.2f %% of one core\n", 100.0 * cpu / seconds);
+    ctx.settings.current_page = 0;
+}
+
 int run(const fs::path& dir, int seconds) {
     if (!write_monitor_driver(dir / "kadenzo.sed")) {
         std::fprintf(stderr, "can't write the driver file into %s\n", dir.c_str());
         return 1;
     }
     Bench bench;
-    bench.sends.reserve(std::size_t(seconds) * 2 * 2600 + 100'000);
+    bench.sends.reserve(std::size_t(seconds) * 3 * 2600 + 100'000);
     auto ctx = std::make_unique<Context>();
     set_up_document(*ctx);
     PlaybackOptions options;
@@ -369,6 +432,7 @@ int run(const fs::path& dir, int seconds) {
                 kRate, seconds);
     busy_phase(bench, *pb, screen, seconds);
     idle_phase(bench, *pb, screen, seconds);
+    score_phase(bench, *pb, screen, seconds);
     for (int phase : {1, 2}) {
         const GridCheck g = check_grid(bench, phase);
         std::printf("  %s screen: %zu divisions, %zu ideal times not exactly a count's time, %zu divisions moved "

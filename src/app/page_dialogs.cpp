@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "files/file_management.h"
 #include "pattern/display_dialogs.h"
+#include "pattern/pattern_dialogs.h"
 #include "playback/settings_dialogs.h"
 
 namespace kadenzo {
@@ -16,6 +17,7 @@ int current_pattern(const ui::Toolkit& tk) { return tk.ctx.settings.current_patt
 
 ui::PageDialogs make_page_dialogs(Program& program) {
     ui::PageDialogs d;
+    d.clear_score = [](ui::Toolkit& tk) { return pattern::clear_dialog(tk, pattern::ClearWhat::score); };
     // Files.
     d.delete_files = [](ui::Toolkit& tk) { return delete_files_dialog(tk); };
     d.rename_files = [](ui::Toolkit& tk) { return rename_files_dialog(tk); };

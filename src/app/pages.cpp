@@ -7,6 +7,7 @@
 #include "pages/librarian_page.h"
 #include "pages/notepad_page.h"
 #include "pattern/pattern_page.h"
+#include "score/score_page.h"
 
 namespace kadenzo {
 
@@ -29,6 +30,17 @@ public:
 
 private:
     pattern::PatternPage page_;
+};
+
+class ScorePageEntry final : public Page {
+public:
+    explicit ScorePageEntry(Program& program)
+        : page_(*program.tk, *program.playback, page_services(program), make_page_dialogs(program)) {}
+    int run(Program&, int) override { return page_.run(); }
+    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
+
+private:
+    ScorePage page_;
 };
 
 class LibrarianPageEntry final : public Page {
@@ -57,6 +69,7 @@ private:
 void register_pages(Program& program) {
     if (!program.tk || !program.playback) return;
     program.set_page(kPatternPage, std::make_unique<PatternPageEntry>(program));
+    program.set_page(kScorePage, std::make_unique<ScorePageEntry>(program));
     program.set_page(kLibrarianPage, std::make_unique<LibrarianPageEntry>(program));
     program.set_page(kNotepadPage, std::make_unique<NotepadPageEntry>(program));
 }

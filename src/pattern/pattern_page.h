@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "files/file_dialog.h"
+#include "files/page_services.h"
 #include "pattern/pattern_grid.h"
 #include "playback/playback.h"
 #include "ui/page_dialogs.h"
@@ -22,17 +23,8 @@ namespace kadenzo::pattern {
 inline constexpr int kMidiLoadPageNumber = 4;
 inline constexpr int kInterfacePageNumber = 5;
 
-// What the page needs from the program around it.
-struct PageServices {
-    // "Your Work Has Changed!" with the label as third button; 1 = go on.
-    std::function<int(std::string_view label)> ask_save_work;
-    // Alt-Q: ask, then quit.
-    std::function<void()> quit_command;
-    // The window was closed or the input ended.
-    std::function<void()> answer_quit_request;
-    // What the file dialogs need (port reconfiguration, kit and MIDI loaders).
-    FileDialogServices files;
-};
+// What the page needs from the program around it (shared with the score page).
+using PageServices = kadenzo::PageServices;
 
 // The settings dialogs and file operations the page opens.
 using PatternDialogs = ui::PageDialogs;

@@ -26,6 +26,8 @@ struct PageDialogs {
     // open them on the current pattern.
     using PatternDialog = std::function<int(Toolkit&, int pattern)>;
     PatternDialog scalings_of, swing_of, program_sets_of, pattern_name_of;
+    // The score page's "Clear the Score" question.
+    Dialog clear_score;
 };
 
 }  // namespace kadenzo::ui

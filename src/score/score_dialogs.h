@@ -1,0 +1,39 @@
+// The score's own dialogs: the measure edit strip in its score kinds (insert,
+// clear, delete, append measures by a click in the score grid), "Set the
+// Section to Play" and "Display Measure Numbers". Each is modal and returns
+// the score page's redraw flags.
+#pragma once
+
+#include <functional>
+
+#include "ui/toolkit.h"
+
+namespace kadenzo {
+
+// Redraw flags of the score page.
+inline constexpr int kScoreRedrawMenuBar = 0x0001;
+inline constexpr int kScoreRedrawTempo = 0x0008;
+inline constexpr int kScoreRedrawNames = 0x0020;
+inline constexpr int kScoreRedrawPlay = 0x1000;
+inline constexpr int kScoreRedrawNumbers = 0x2000;
+inline constexpr int kScoreRedrawThumbs = 0x4000;
+inline constexpr int kScoreRedrawGrid = 0x8000;
+inline constexpr int kScoreRedrawAll = -1;
+
+// The column (0..27) of the score grid under the pointer at the last mouse
+// read, -1 when the pointer is outside the grid.
+using ColumnAtPointer = std::function<int()>;
+
+// The measure edit strip of a score kind (kStripInsert, kStripClear,
+// kStripDelete, kStripAppend): a count, then a click on a measure of the
+// grid acts there. 0x8000 after the action, 0 when cancelled or refused.
+int score_edit_strip(ui::Toolkit& tk, int kind, const ColumnAtPointer& column_at_pointer);
+
+// "Set the Section to Play": on OK the section is stored and the play range
+// becomes "just Section" (mode 3, its mark moved in the Options menu). 0.
+int section_dialog(ui::Toolkit& tk);
+
+// "Display Measure Numbers": the interval 1..999; 0x2000 on OK, 0 on Cancel.
+int measure_numbers_dialog(ui::Toolkit& tk);
+
+}  // namespace kadenzo
