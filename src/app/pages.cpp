@@ -4,6 +4,7 @@
 
 #include "app/page_dialogs.h"
 #include "app/program.h"
+#include "interface/interface_page.h"
 #include "pattern/pattern_page.h"
 
 namespace kadenzo {
@@ -29,11 +30,28 @@ private:
     pattern::PatternPage page_;
 };
 
+class InterfacePageEntry final : public Page {
+public:
+    explicit InterfacePageEntry(Program& program) : page_(*program.tk, *program.playback, interface_services(program)) {}
+    int run(Program&, int previous) override { return page_.run(previous); }
+    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
+
+private:
+    static iface::InterfaceServices interface_services(Program& program) {
+        iface::InterfaceServices s;
+        s.driver_dir = program.driver_directory();
+        s.answer_quit_request = [&program] { program.answer_quit_request(); };
+        return s;
+    }
+    iface::InterfacePage page_;
+};
+
 }  // namespace
 
 void register_pages(Program& program) {
     if (!program.tk || !program.playback) return;
     program.set_page(kPatternPage, std::make_unique<PatternPageEntry>(program));
+    program.set_page(kInterfacePage, std::make_unique<InterfacePageEntry>(program));
 }
 
 }  // namespace kadenzo
