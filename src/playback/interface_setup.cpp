@@ -139,7 +139,10 @@ void load_interface(Context& ctx, DriverManager& manager, const fs::path& start_
     drv.active_driver = -1;
     free_block(manager);
     for (InterfaceDriver& record : drv.records) record.driver_id = 0;
-    manager.open_failure = "no interface driver is installed (kadenzo.sed)";
+    std::error_code ec;
+    manager.open_failure = fs::exists(manager.directory_path(start_dir) / "kadenzo.sed", ec)
+                               ? "kadenzo.sed is damaged or not a driver file"
+                               : "no interface driver is installed (kadenzo.sed)";
 
     std::optional<fs::path> dir = scan_for_drivers(ctx, manager, start_dir);
     if (!dir) return;

@@ -172,6 +172,19 @@ TEST_F(InterfacePageTest, ADriverThatDoesNotOpenKeepsTheUserOnThePageWithTheReas
     EXPECT_EQ(opened, (std::vector<std::string>{"recording", "recfail", "recording"}));
 }
 
+// A file the list takes but the manager refuses (no kind flag): listed,
+// and unusable when chosen.
+TEST_F(InterfacePageTest, ADamagedDriverIsListedButCannotBeInstalled) {
+    auto f = read_driver_file(file("recfail.drv"));
+    ASSERT_TRUE(f);
+    f->header.kind_flags = 0;
+    ASSERT_TRUE(write_driver_file(file("recfail.drv"), f->header, "recording"));
+    EXPECT_EQ(run(cell(kUse, 0) + button(kAreaOk) + "wait 50\nkey Enter\nwait 50\nkey Esc\n"), 0);
+    EXPECT_EQ(page->reason(), "Failing Driver: kadenzo.sed is damaged or not a driver file");
+    EXPECT_TRUE(std::filesystem::exists(file("recfail.drv")));
+    EXPECT_EQ(on_disk("kadenzo.sed").driver_id, 6);
+}
+
 TEST_F(InterfacePageTest, AtStartUpWithoutADriverTheMessageAndTheReasonShow) {
     pb->manager.open_failure = "no audio device";
     ctx->drv.driver_ready = -1;
