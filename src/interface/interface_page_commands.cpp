@@ -62,8 +62,7 @@ bool InterfacePage::ok() {
     if (ctx().drv.driver_ready == 1) return true;
     if (renamed) uninstall_listed_driver(ctx(), list_, dir);
     reason_ = failure_line(row, renamed ? pb_.manager.open_failure
-                                        : "can't rename " + listed_home_name(ctx(), row) + " to " +
-                                              INSTALLED_DRIVER_FILE);
+                                        : listed_home_name(ctx(), row) + " is missing or holds another driver");
     draw_reason();
     show_message(kCantInitialize);
     draw_rows();

@@ -23,11 +23,6 @@ void put_name(std::array<char, N>& slot, std::string_view name) {
     std::copy_n(name.begin(), std::min(name.size(), N - 1), slot.begin());
 }
 
-template <std::size_t N>
-std::string slot_text(const std::array<char, N>& slot) {
-    return fixed_text(slot);
-}
-
 uint16_t header_id(std::span<const uint8_t> bytes) {
     const std::size_t at = driver_header_offset::driver_id;
     return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -116,7 +111,16 @@ void store_listed_header(Context& ctx, int row, const DriverHeader& header) {
     std::copy(bytes.begin(), bytes.end(), ctx.drv.header[row].begin());
 }
 
-std::string listed_home_name(const Context& ctx, int row) { return slot_text(ctx.drv.orig_fname[row]); }
+std::string listed_home_name(const Context& ctx, int row) { return fixed_text(ctx.drv.orig_fname[row]); }
+
+bool home_file_holds_row(const Context& ctx, int row, const fs::path& dir) {
+    const fs::path path = dir / listed_home_name(ctx, row);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    const auto start = read_file_start(path, DRIVER_HEADER_SIZE);
+    return start && start->size() == DRIVER_HEADER_SIZE && std::equal(start->begin(), start->begin() + 4, "SEDR") &&
+           header_id(*start) == header_id(ctx.drv.header[row]);
+}
 
 std::string irq_text(const DriverHeader& h) { return h.irq == NO_IRQ ? "" : number_text(h.irq); }
 
@@ -165,14 +169,14 @@ std::vector<std::string> write_back_headers(const Context& ctx, const DriverList
                                             const fs::path& dir) {
     std::vector<std::string> failed;
     for (int row = 0; row < list.count; ++row) {
+        // No file under its home name, or one of another driver: nothing to write.
+        if (!home_file_holds_row(ctx, row, dir)) continue;
         const std::string home = listed_home_name(ctx, row);
         const fs::path path = dir / home;
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) continue;  // no file under its home name
-        const auto start = read_file_start(path, DRIVER_HEADER_SIZE);
-        if (!start || start->size() < 4 || !std::equal(start->begin(), start->begin() + 4, "SEDR")) continue;
         // A header that is on disk already needs no write.
-        if (std::equal(start->begin(), start->end(), ctx.drv.header[row].begin(), ctx.drv.header[row].end())) continue;
+        const auto start = read_file_start(path, DRIVER_HEADER_SIZE);
+        if (start && std::equal(start->begin(), start->end(), ctx.drv.header[row].begin(), ctx.drv.header[row].end()))
+            continue;
         if (!write_driver_header(path, listed_header(ctx, row))) failed.push_back(home);
     }
     return failed;
@@ -180,6 +184,7 @@ std::vector<std::string> write_back_headers(const Context& ctx, const DriverList
 
 bool install_listed_driver(const Context& ctx, const DriverList& list, const fs::path& dir) {
     if (list.selected < 0 || list.selected >= list.count) return false;
+    if (!home_file_holds_row(ctx, list.selected, dir)) return false;
     return rename_file(dir / listed_home_name(ctx, list.selected), dir / INSTALLED_DRIVER_FILE);
 }
 

@@ -81,6 +81,10 @@ bool is_synth_special(const DriverHeader& header);
 // names that could not be written; missing files are skipped silently.
 std::vector<std::string> write_back_headers(const Context& ctx, const DriverList& list,
                                             const std::filesystem::path& dir);
+// The file of a row's home name holds that row's driver (a driver file with
+// the same id): only then is it written back or installed, so a file that
+// carries another driver's home name never overwrites or replaces it.
+bool home_file_holds_row(const Context& ctx, int row, const std::filesystem::path& dir);
 // The selected driver's file renamed to "kadenzo.sed", and back.
 bool install_listed_driver(const Context& ctx, const DriverList& list,
                            const std::filesystem::path& dir);

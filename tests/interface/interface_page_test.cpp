@@ -185,6 +185,19 @@ TEST_F(InterfacePageTest, ADamagedDriverIsListedButCannotBeInstalled) {
     EXPECT_EQ(on_disk("kadenzo.sed").driver_id, 6);
 }
 
+// A copy that kept the monitor's home name but has an id of its own: its
+// settings are not written over the monitor's file, nor is that file installed.
+TEST_F(InterfacePageTest, AFileCarryingAnotherDriversHomeNameTouchesNoOtherFile) {
+    put("a-copy.drv", {.home = "recmon", .id = 9, .description = "Copy", .irq = 2});
+    const auto before = files();
+    EXPECT_EQ(run(cell(kIrq, 0) + "key 5\nkey Enter\n" + cell(kUse, 0) + button(kAreaOk) +
+                  "wait 50\nkey Enter\nwait 50\nkey Esc\n"),
+              0);
+    EXPECT_EQ(page->reason(), "Copy: recmon.drv is missing or holds another driver");
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(active_id(), 6);
+}
+
 TEST_F(InterfacePageTest, AtStartUpWithoutADriverTheMessageAndTheReasonShow) {
     pb->manager.open_failure = "no audio device";
     ctx->drv.driver_ready = -1;
