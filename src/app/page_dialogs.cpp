@@ -3,6 +3,7 @@
 
 #include "app/program.h"
 #include "files/file_management.h"
+#include "interface/midi_dialogs.h"
 #include "pattern/display_dialogs.h"
 #include "pattern/pattern_dialogs.h"
 #include "playback/settings_dialogs.h"
@@ -26,6 +27,9 @@ ui::PageDialogs make_page_dialogs(Program& program) {
     d.pattern_attributes = [](ui::Toolkit& tk) { return pattern::pattern_attributes_dialog(tk); };
     d.pattern_name_of = [](ui::Toolkit& tk, int p) { return pattern::pattern_name_dialog(tk, p); };
     d.pattern_name = [](ui::Toolkit& tk) { return pattern::pattern_name_dialog(tk, current_pattern(tk)); };
+    // MIDI set-up.
+    d.start_stop = [](ui::Toolkit& tk) { return iface::start_stop_dialog(tk); };
+    d.control_options = [](ui::Toolkit& tk) { return iface::control_dialog(tk); };
     // Playback settings.
     if (!program.playback) return d;
     Playback& pb = *program.playback;
@@ -38,6 +42,8 @@ ui::PageDialogs make_page_dialogs(Program& program) {
     d.loudness = [](ui::Toolkit& tk) { return loudness_dialog(tk); };
     d.metronome = [](ui::Toolkit& tk) { return metronome_dialog(tk); };
     d.clock = [&pb](ui::Toolkit& tk) { return clock_dialog(tk, pb); };
+    d.input_port = [&pb](ui::Toolkit& tk) { return iface::input_port_dialog(tk, pb.manager); };
+    d.thru = [&pb](ui::Toolkit& tk) { return iface::thru_dialog(tk, pb.manager); };
     return d;
 }
 

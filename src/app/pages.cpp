@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "pages/librarian_page.h"
 #include "pages/notepad_page.h"
+#include "interface/interface_page.h"
 #include "pattern/pattern_page.h"
 #include "score/score_page.h"
 
@@ -64,6 +65,22 @@ private:
     pages::NotepadPage page_;
 };
 
+class InterfacePageEntry final : public Page {
+public:
+    explicit InterfacePageEntry(Program& program) : page_(*program.tk, *program.playback, interface_services(program)) {}
+    int run(Program&, int previous) override { return page_.run(previous); }
+    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
+
+private:
+    static iface::InterfaceServices interface_services(Program& program) {
+        iface::InterfaceServices s;
+        s.driver_dir = program.driver_directory();
+        s.answer_quit_request = [&program] { program.answer_quit_request(); };
+        return s;
+    }
+    iface::InterfacePage page_;
+};
+
 }  // namespace
 
 void register_pages(Program& program) {
@@ -72,6 +89,7 @@ void register_pages(Program& program) {
     program.set_page(kScorePage, std::make_unique<ScorePageEntry>(program));
     program.set_page(kLibrarianPage, std::make_unique<LibrarianPageEntry>(program));
     program.set_page(kNotepadPage, std::make_unique<NotepadPageEntry>(program));
+    program.set_page(kInterfacePage, std::make_unique<InterfacePageEntry>(program));
 }
 
 }  // namespace kadenzo

@@ -101,6 +101,8 @@ FileDialogServices Program::file_services() {
     return services;
 }
 
+std::filesystem::path Program::driver_directory() const { return startup.start_dir; }
+
 int Program::ask_save_work(std::string_view label) {
     return ui::ask_save_work(*tk, label, [this] { return file_command(*tk, FILE_SAVE_DOCUMENT, file_services()); });
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +102,9 @@ public:
     [[noreturn]] void end_in_order(const std::string& why);
     // What the file dialogs need from the layers above the files.
     FileDialogServices file_services();
+    // The start-up directory: where the interface driver files, kadenzo.sed
+    // and kadenzo.ibk are looked for first and where the interface page works.
+    std::filesystem::path driver_directory() const;
 
     const ProgramEnvironment env;
     StartupState startup;

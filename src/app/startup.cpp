@@ -226,7 +226,7 @@ void Program::start_interface() {
     playback->wake = [this] { platform.wake(); };
     install_playback(*playback);
     ctx->drv.driver_ready = 0;
-    load_interface(*ctx, playback->manager);
+    load_interface(*ctx, playback->manager, driver_directory());
     if (ctx->drv.driver_ready == 0) ctx->drv.driver_ready = -1;
 }
 

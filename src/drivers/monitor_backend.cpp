@@ -159,6 +159,13 @@ void MonitorBackend::input_loop() {
     }
 }
 
+// "<what> (ports <mask>)", the mask in as many hexadecimal digits as the log's.
+std::string MonitorBackend::port_remark(const char* what, unsigned mask, int digits) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s (ports %0*x)", what, digits, mask);
+    return text;
+}
+
 void MonitorBackend::log_remark(const std::string& text) {
     std::lock_guard lock(log_mutex_);
     if (!log_) return;
@@ -210,13 +217,15 @@ int MonitorBackend::send_3(uint8_t status, uint8_t data1, uint8_t data2, uint8_t
 
 int MonitorBackend::read(uint8_t* buffer, int size, uint8_t) { return input_.read(buffer, size); }
 
-int MonitorBackend::input_on(InputCallback callback, uint8_t, uint8_t) {
+int MonitorBackend::input_on(InputCallback callback, uint8_t, uint8_t input_mask) {
     input_.set_callback(std::move(callback));
+    log_remark(port_remark("input on", input_mask, 2));
     return 1;
 }
 
-int MonitorBackend::input_off(uint8_t, uint8_t) {
+int MonitorBackend::input_off(uint8_t, uint8_t input_mask) {
     input_.clear_callback();
+    log_remark(port_remark("input off", input_mask, 2));
     return 1;
 }
 
@@ -238,6 +247,7 @@ int MonitorBackend::set_special(int selector, const uint8_t* value) {
 int MonitorBackend::set_thru(int on, uint16_t port_mask) {
     thru_ports_ = port_mask;
     thru_on_ = on != 0;
+    log_remark(port_remark(on ? "thru on" : "thru off", port_mask, 4));
     return 1;
 }
 

@@ -20,7 +20,8 @@ namespace kadenzo::drivers {
 //   <microseconds> thru <port mask> <bytes>    input echoed by thru, at the
 //                                              time it arrived
 // times in decimal, mask (4 digits) and bytes in hexadecimal; lines starting
-// with "#" are remarks (opened, closed, settings).
+// with "#" are remarks (opened, closed, settings, input and thru turned on
+// or off with their port masks).
 //
 // The pipe stands for every input port: bytes written into it reach the
 // program whatever the input mask, while input is on.
@@ -48,6 +49,7 @@ private:
     int log_event(const char* kind, int64_t time_ns, uint16_t port_mask, const uint8_t* bytes,
                   std::size_t count);
     void log_remark(const std::string& text);
+    static std::string port_remark(const char* what, unsigned mask, int digits);
     void start_input();
     void stop_input();
     void input_loop();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -210,6 +211,31 @@ std::string driver_backend_name(const DriverHeader& header, std::span<const uint
     return std::string(reinterpret_cast<const char*>(code.data()), end);
 }
 
+bool same_text_any_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::vector<std::string> files_with_extension(const std::filesystem::path& directory,
+                                              std::string_view extension) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(directory, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string ext = it->path().extension().string();
+        std::error_code type_ec;
+        if (ext.size() == extension.size() + 1 && same_text_any_case(ext.substr(1), extension) &&
+            std::filesystem::is_regular_file(it->path(), type_ec)) {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::optional<std::vector<uint8_t>> read_file_start(const std::filesystem::path& path,
                                                     std::size_t max_bytes) {
     FilePtr f(std::fopen(path.c_str(), "rb"));
@@ -232,20 +258,16 @@ std::optional<DriverFile> read_driver_file(const std::filesystem::path& path) {
     return file;
 }
 
-bool write_driver_file(const std::filesystem::path& path, const DriverHeader& header,
-                       std::string_view backend_name) {
-    if (backend_name.size() > MAX_BACKEND_NAME) return false;
-    DriverHeader h = header;
-    h.code_length = static_cast<uint16_t>(backend_name.size());
-    auto bytes = encode_driver_header(h);
+namespace {
 
+// Writes `bytes` into a temporary file beside `path` and renames it over the
+// target only when every byte was written, so a failed write keeps the old file.
+bool replace_file(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     std::filesystem::path temp = path;
     temp += ".tmp";
     FilePtr f(std::fopen(temp.c_str(), "wb"));
     if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() &&
-              std::fwrite(backend_name.data(), 1, backend_name.size(), f.get()) ==
-                  backend_name.size();
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
     ok = std::fclose(f.release()) == 0 && ok;
     std::error_code ec;
     if (ok) std::filesystem::rename(temp, path, ec);
@@ -256,15 +278,27 @@ bool write_driver_file(const std::filesystem::path& path, const DriverHeader& he
     return true;
 }
 
+}  // namespace
+
+bool write_driver_file(const std::filesystem::path& path, const DriverHeader& header,
+                       std::string_view backend_name) {
+    if (backend_name.size() > MAX_BACKEND_NAME) return false;
+    DriverHeader h = header;
+    h.code_length = static_cast<uint16_t>(backend_name.size());
+    const auto head = encode_driver_header(h);
+    std::vector<uint8_t> bytes(head.begin(), head.end());
+    bytes.insert(bytes.end(), backend_name.begin(), backend_name.end());
+    return replace_file(path, bytes);
+}
+
 bool write_driver_header(const std::filesystem::path& path, const DriverHeader& header) {
-    FilePtr f(std::fopen(path.c_str(), "r+b"));
-    if (!f) return false;
-    uint8_t magic[4] = {};
-    if (std::fread(magic, 1, 4, f.get()) != 4 || !begins_with_magic(magic)) return false;
-    auto bytes = encode_driver_header(header);
-    if (std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-    return std::fclose(f.release()) == 0 && ok;
+    // One byte more than the largest driver file, to see that it is larger.
+    auto bytes = read_file_start(path, MAX_DRIVER_FILE_SIZE + 1);
+    if (!bytes || bytes->size() > MAX_DRIVER_FILE_SIZE || !begins_with_magic(*bytes)) return false;
+    const auto head = encode_driver_header(header);
+    if (bytes->size() < head.size()) bytes->resize(head.size());
+    std::copy(head.begin(), head.end(), bytes->begin());
+    return replace_file(path, *bytes);
 }
 
 }  // namespace kadenzo

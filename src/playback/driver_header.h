@@ -145,6 +145,15 @@ bool set_fixed_text(std::array<char, N>& field, std::string_view text) {
 constexpr std::size_t MAX_BACKEND_NAME = 64;
 std::string driver_backend_name(const DriverHeader& header, std::span<const uint8_t> code);
 
+// Names compared as the file system of old compared them: without regard to case.
+bool same_text_any_case(std::string_view a, std::string_view b);
+
+// Names of the regular files in `directory` whose extension is `extension`
+// (without the dot) in any case, in name order so that a scan does not depend
+// on the order the file system happens to keep. An unreadable directory has none.
+std::vector<std::string> files_with_extension(const std::filesystem::path& directory,
+                                              std::string_view extension);
+
 // A driver file as the manager loads it.
 struct DriverFile {
     DriverHeader header;
@@ -166,9 +175,11 @@ std::optional<DriverFile> read_driver_file(const std::filesystem::path& path);
 bool write_driver_file(const std::filesystem::path& path, const DriverHeader& header,
                        std::string_view backend_name);
 
-// Rewrites the first 80 bytes of an existing driver file in place, only when
-// it begins with "SEDR"; false when it cannot be opened, is not a driver file,
-// or the write fails.
+// Replaces the first 80 bytes of an existing driver file, only when it begins
+// with "SEDR": the whole file is written beside the target and renamed over
+// it, so a failure leaves the file as it was. false when it cannot be read,
+// is not a driver file (or larger than any driver file), or the write fails.
+constexpr std::size_t MAX_DRIVER_FILE_SIZE = DRIVER_HEADER_SIZE + 0xFFFF;
 bool write_driver_header(const std::filesystem::path& path, const DriverHeader& header);
 
 }  // namespace kadenzo

@@ -20,37 +20,9 @@ namespace {
 
 constexpr std::string_view DRIVER_EXTENSION = "SED";
 
-bool same_text(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool is_regular(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
-}
-
-// Names of the regular files in `directory` whose extension is `extension`
-// in any case, in name order so that a scan does not depend on the order the
-// file system happens to keep. An unreadable directory has none.
-std::vector<std::string> files_with_extension(const fs::path& directory,
-                                              std::string_view extension) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(directory, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const std::string ext = it->path().extension().string();
-        if (ext.size() == extension.size() + 1 && same_text(ext.substr(1), extension) &&
-            is_regular(it->path())) {
-            names.push_back(name);
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The driver path built from a directory, a base name and an extension: the
@@ -65,7 +37,7 @@ std::optional<fs::path> driver_path(const fs::path& directory, std::string_view 
     fs::directory_iterator it(directory, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string file = it->path().filename().string();
-        if (same_text(file, wanted) && is_regular(it->path())) found.push_back(std::move(file));
+        if (same_text_any_case(file, wanted) && is_regular(it->path())) found.push_back(std::move(file));
     }
     if (found.empty()) return std::nullopt;
     std::sort(found.begin(), found.end());

@@ -127,6 +127,9 @@ public:
     // sing.buf: the block holding the loaded driver's code, kept by
     // load_interface from loading until the next load_interface.
     std::vector<uint8_t> sing_buf;
+    // Why the last load_interface opened no driver, for the user: the back
+    // end's own reason where it gave one; empty when a driver opened.
+    std::string open_failure;
 
 private:
     struct Slot {

@@ -38,10 +38,11 @@ bool is_installed_name(const InterfaceDriver& record) {
 
 void free_block(DriverManager& manager) { std::vector<uint8_t>().swap(manager.sing_buf); }
 
-// The current directory (an empty path), the program's data directory, then
-// each directory of the search path.
-std::vector<fs::path> driver_directories(const Context& ctx, const DriverManager& manager) {
-    std::vector<fs::path> dirs{fs::path()};
+// The start-up directory (an empty path: the current one), the program's
+// data directory, then each directory of the search path.
+std::vector<fs::path> driver_directories(const Context& ctx, const DriverManager& manager,
+                                         const fs::path& start_dir) {
+    std::vector<fs::path> dirs{start_dir};
     if (!manager.data_directory().empty()) dirs.push_back(manager.data_directory());
     for (int i = 0; i < ctx.search_path.count && i < kSearchDirs; ++i) {
         std::string dir = fixed_text(ctx.search_path.dirs[i]);
@@ -51,8 +52,9 @@ std::vector<fs::path> driver_directories(const Context& ctx, const DriverManager
 }
 
 // The first directory whose scan finds any driver, with the records filled.
-std::optional<fs::path> scan_for_drivers(Context& ctx, DriverManager& manager) {
-    for (const fs::path& dir : driver_directories(ctx, manager)) {
+std::optional<fs::path> scan_for_drivers(Context& ctx, DriverManager& manager,
+                                         const fs::path& start_dir) {
+    for (const fs::path& dir : driver_directories(ctx, manager, start_dir)) {
         if (manager.drv_scan(ctx.drv.records, dir, SCAN_KIND_BITS, SCAN_CLASS_BITS) > 0) return dir;
     }
     return std::nullopt;
@@ -69,11 +71,14 @@ bool open_record(Context& ctx, DriverManager& manager, int i, const fs::path& di
     }
     const uint16_t id = record.driver_id;
     if (manager.drv_load(record, dir, manager.sing_buf) != DRV_LOADED) {
+        manager.open_failure = "can't load the driver file";
         free_block(manager);
         return false;
     }
     manager.drv_set_hardware(id, record.irq, record.base_port);
     if (manager.drv_open(id, nullptr) != 1) {
+        manager.open_failure = manager.last_error(id);
+        if (manager.open_failure.empty()) manager.open_failure = "the driver did not open";
         // A driver that does not open leaves the table too, so nothing can
         // reach it (and its code block) after the block is freed.
         manager.drv_unload(id);
@@ -124,7 +129,7 @@ int announce_input(Context& ctx, DriverManager& manager) {
                                 ports);
 }
 
-void load_interface(Context& ctx, DriverManager& manager) {
+void load_interface(Context& ctx, DriverManager& manager, const fs::path& start_dir) {
     DriverSlots& drv = ctx.drv;
     if (drv.driver_ready != 0 && active_record(ctx)) {
         manager.drv_unload(active_driver_id(ctx));
@@ -134,19 +139,24 @@ void load_interface(Context& ctx, DriverManager& manager) {
     drv.active_driver = -1;
     free_block(manager);
     for (InterfaceDriver& record : drv.records) record.driver_id = 0;
+    std::error_code ec;
+    manager.open_failure = fs::exists(manager.directory_path(start_dir) / "kadenzo.sed", ec)
+                               ? "kadenzo.sed is damaged or not a driver file"
+                               : "no interface driver is installed (kadenzo.sed)";
 
-    std::optional<fs::path> dir = scan_for_drivers(ctx, manager);
+    std::optional<fs::path> dir = scan_for_drivers(ctx, manager, start_dir);
     if (!dir) return;
     for (int i = 0; i < kDriverRecords && drv.records[i].driver_id != 0; ++i) {
         if (is_installed_name(drv.records[i]) && open_record(ctx, manager, i, *dir)) break;
     }
     const InterfaceDriver* record = active_record(ctx);
     if (!record) return;
+    manager.open_failure.clear();
 
     reconfigure_ports(ctx, manager);
     const uint16_t id = record->driver_id;
     if (record->synth_kind == 1) {
-        manager.drv_load_bank(id, BANK_FILE, fs::path());
+        manager.drv_load_bank(id, BANK_FILE, start_dir);
         manager.drv_set_special(id, SPECIAL_SELECTOR, &record->special_value);
     }
     if (id == 5 || id == 6) manager.drv_set_special(id, SPECIAL_SELECTOR, &record->special_value);

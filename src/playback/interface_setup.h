@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 namespace kadenzo {
 
@@ -11,13 +12,15 @@ struct Context;
 struct InterfaceDriver;
 class DriverManager;
 
-// Unloads the current driver, scans the current directory, the data directory
-// and then the search path for driver files, and loads and opens the one
-// named "kadenzo" (any case). On success driver_ready = 1 and active_driver
-// names its record, the ports are reconfigured and, for a synthesizer, the
-// instrument bank "kadenzo.ibk" and the Special value are handed over. When
-// nothing opens, driver_ready stays 0 (start-up makes it -1 itself).
-void load_interface(Context& ctx, DriverManager& manager);
+// Unloads the current driver, scans the start-up directory, the data
+// directory and then the search path for driver files, and loads and opens
+// the one named "kadenzo" (any case). On success driver_ready = 1 and
+// active_driver names its record, the ports are reconfigured and, for a
+// synthesizer, the instrument bank "kadenzo.ibk" (from the start-up
+// directory) and the Special value are handed over. When nothing opens,
+// driver_ready stays 0 (start-up makes it -1 itself) and the manager's
+// open_failure says why. start_dir empty = the current directory.
+void load_interface(Context& ctx, DriverManager& manager, const std::filesystem::path& start_dir = {});
 
 // Drops every port setting that names a port the active interface lacks, then
 // announces input and thru again. Nothing without an active driver.

@@ -1,9 +1,13 @@
 // libFuzzer target of the document and score readers. Every input is loaded
 // into a document on a colour and on a two-colour display: a refused input
 // must leave the document exactly as it was; an accepted one must save and
-// load back to the same bytes. Built with clang apart from the main build.
+// load back to the same bytes. The same input is read as a driver file by the
+// interface page's list and by the driver manager. Built with clang apart
+// from the main build.
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <span>
 #include <vector>
 
@@ -12,6 +16,8 @@
 #include "files/document_convert.h"
 #include "files/document_file.h"
 #include "files/document_writer.h"
+#include "playback/driver_header.h"
+#include "playback/driver_list.h"
 
 namespace {
 
@@ -64,6 +70,52 @@ struct Target {
     }
 };
 
+// The driver-file readers: a file the list refuses leaves the list and the
+// drv slots as they were; one it takes keeps its header byte for byte and a
+// home name that stays inside the directory.
+struct DriverTarget {
+    Context ctx{Target::fuzz_hooks()};
+    DriverList list;
+
+    DriverTarget() {
+        list.installed = "synth.drv";
+        for (uint16_t id : {1, 6}) {
+            DriverHeader h;
+            h.driver_id = id;
+            set_fixed_text(h.home_name, id == 1 ? "synth" : "monitor");
+            const auto bytes = encode_driver_header(h);
+            if (!list_driver_file(ctx, list, id == 1 ? "synth.drv" : "monitor.drv", bytes)) std::abort();
+        }
+    }
+    bool same(const DriverSlots& a, const DriverList& l) const {
+        return a.dos_fname == ctx.drv.dos_fname && a.orig_fname == ctx.drv.orig_fname && a.header == ctx.drv.header &&
+               l.count == list.count && l.selected == list.selected && l.installed == list.installed;
+    }
+    void run(std::span<const uint8_t> bytes) {
+        const DriverSlots slots = ctx.drv;
+        const DriverList before = list;
+        const auto start = bytes.first(std::min<size_t>(bytes.size(), DRIVER_HEADER_SIZE));
+        if (!list_driver_file(ctx, list, "fuzz.drv", start)) {
+            if (!same(slots, before)) std::abort();
+        } else {
+            const auto again = encode_driver_header(listed_header(ctx, list.count - 1));
+            if (!std::equal(again.begin(), again.end(), start.begin(), start.end())) std::abort();
+            if (listed_home_name(ctx, list.count - 1).find('/') != std::string::npos) std::abort();
+            ctx.drv = slots;
+            list = before;
+        }
+        if (driver_header_accepted(bytes)) {
+            const DriverHeader h = decode_driver_header(bytes.first<DRIVER_HEADER_SIZE>());
+            const InterfaceDriver r = make_interface_driver(h, "fuzz.sed");
+            if (encode_interface_driver(decode_interface_driver(encode_interface_driver(r))) != encode_interface_driver(r))
+                std::abort();
+            if (driver_backend_name(h, bytes.subspan(DRIVER_HEADER_SIZE)).size() > MAX_BACKEND_NAME) std::abort();
+        }
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (const auto base = parse_base_port(text); base && *base > 0xFFF) std::abort();
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -73,5 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     colour.run(bytes, false);
     mono.run(bytes, false);
     colour.run(bytes, true);
+    static DriverTarget drivers;
+    drivers.run(bytes);
     return 0;
 }

@@ -1,0 +1,90 @@
+// Opening the interface page, its keys, and leaving it: OK writes the edited
+// headers back and installs the chosen driver, Cancel puts back the one that
+// was installed before.
+#include "interface/interface_page.h"
+
+#include "interface/interface_page_layout.h"
+#include "platform/keys.h"
+#include "playback/interface_setup.h"
+#include "ui/input.h"
+#include "ui/menu_bar.h"
+#include "ui/messages.h"
+
+namespace kadenzo::iface {
+
+namespace {
+
+constexpr int kNotInstalled = 4;     // "Sorry...MIDI/Sound driver isn't installed."
+constexpr int kCantInitialize = 10;  // "Sorry...Can't initialize the selected"
+
+}  // namespace
+
+void InterfacePage::open_page() {
+    ctx().settings.current_page = kInterfacePage;
+    ui::mbar_build(tk_);  // this page has no bar: the last page's goes
+    register_areas(tk_);
+    reason_.clear();
+    scan_driver_list(ctx(), list_, services_.driver_dir);
+    if (ctx().drv.driver_ready == -1) reason_ = failure_line(list_.selected, pb_.manager.open_failure);
+    redraw(nullptr, -1);
+    if (ctx().drv.driver_ready == -1) {
+        ctx().drv.driver_ready = 0;
+        show_message(kNotInstalled);
+    }
+}
+
+bool InterfacePage::on_key(int code, bool extended) {
+    if (extended) return false;
+    if (code == platform::KEY_ENTER) return ok();
+    if (code == platform::KEY_ESCAPE) {
+        cancel();
+        return true;
+    }
+    return false;
+}
+
+// With no driver chosen, OK does nothing.
+bool InterfacePage::ok() {
+    press_button(kAreaOk);
+    const int row = list_.selected;
+    if (!holds_driver(row)) return false;
+    const std::filesystem::path& dir = services_.driver_dir;
+    // Settings that could not be saved would be lost with the install: the
+    // user stays, and every driver file is as it was.
+    if (const auto failed = write_back_headers(ctx(), list_, dir); !failed.empty()) {
+        reason_ = "Can't write to file " + failed.front();
+        draw_reason();
+        ui::present(tk_);
+        return false;
+    }
+    const bool renamed = install_listed_driver(ctx(), list_, dir);
+    load_interface(ctx(), pb_.manager, dir);
+    if (ctx().drv.driver_ready == 1) return true;
+    if (renamed) uninstall_listed_driver(ctx(), list_, dir);
+    reason_ = failure_line(row, renamed ? pb_.manager.open_failure
+                                        : listed_home_name(ctx(), row) + " is missing or holds another driver");
+    draw_reason();
+    show_message(kCantInitialize);
+    draw_rows();
+    ui::present(tk_);
+    return false;
+}
+
+void InterfacePage::cancel() {
+    press_button(kAreaCancel);
+    if (reinstall_driver(list_, services_.driver_dir)) load_interface(ctx(), pb_.manager, services_.driver_dir);
+}
+
+void InterfacePage::show_message(int n) {
+    if (ui::show_message(tk_, n) != 0) redraw(nullptr, -1);
+}
+
+// "<description>: <why>", naming the driver the reason is about.
+std::string InterfacePage::failure_line(int row, const std::string& why) const {
+    if (!holds_driver(row)) return why;
+    std::string name = fixed_text(listed_header(tk_.ctx, row).description);
+    if (name.empty()) name = listed_home_name(tk_.ctx, row);
+    return name + ": " + why;
+}
+
+}  // namespace kadenzo::iface

@@ -1,0 +1,18 @@
+// The MIDI set-up dialogs of the pattern and score pages: "Set MIDI Input
+// Port", "MIDI In to Thru", "MIDI Start/Stop Messages" and "External MIDI
+// Control". Each is modal, works on copies of the settings, and on OK stores
+// them (marking the work changed) and hands the input and thru settings to
+// the open driver. Each returns the opening page's redraw flags (none).
+#pragma once
+
+#include "playback/driver_manager.h"
+#include "ui/toolkit.h"
+
+namespace kadenzo::iface {
+
+int input_port_dialog(ui::Toolkit& tk, DriverManager& manager);
+int thru_dialog(ui::Toolkit& tk, DriverManager& manager);
+int start_stop_dialog(ui::Toolkit& tk);
+int control_dialog(ui::Toolkit& tk);
+
+}  // namespace kadenzo::iface
