@@ -4,9 +4,9 @@
 
 #include "app/page_dialogs.h"
 #include "app/program.h"
+#include "interface/interface_page.h"
 #include "pages/librarian_page.h"
 #include "pages/notepad_page.h"
-#include "interface/interface_page.h"
 #include "pattern/pattern_page.h"
 #include "score/score_page.h"
 
