@@ -67,7 +67,11 @@ Context::Context(Hooks h, int16_t display_type) : hooks(std::move(h)) {
     obtain(*this, mctrl.al, kReadBufferSize, uint8_t{0}, "Out of memory: [initdata.c: mctrl.al]");
     obtain(*this, mctrl.raw_data, kRawRingSize, uint8_t{0},
            "Out of memory: [initdata.c: mctrl.raw_data]");
+    obtain(*this, mctrl.raw_stamp, kRawRingSize, int16_t{0},
+           "Out of memory: [initdata.c: mctrl.raw_data]");
     obtain(*this, mctrl.xevent_que, kEventQueueSize, {}, "Out of memory: [initdata.c: xevent que]");
+    obtain(*this, mctrl.xevent_division, kEventQueueSize, int16_t{0},
+           "Out of memory: [initdata.c: xevent que]");
     step_progress(*this);
 
     // The play state and the playback options start with their member defaults.

@@ -33,11 +33,21 @@ struct MidiControl {
     // ring has one producer (the input thread) and one consumer (the page loop).
     std::vector<uint8_t> al;
     std::vector<uint8_t> raw_data;
+    // Beside each raw byte: the division nearest to the moment it arrived,
+    // so a note is recorded where it was played, not where the page loop
+    // got to it.
+    std::vector<int16_t> raw_stamp;
     std::atomic<uint16_t> raw_write_index{0};
     std::atomic<uint16_t> raw_read_index{0};
+    // Clock bytes that came after a received Start or Continue while the
+    // page loop had not yet started the playback; the playback counts them
+    // when it starts on the external clock, so none is lost.
+    std::atomic<bool> start_waiting{false};
+    std::atomic<uint16_t> clocks_after_start{0};
 
     // Parsed three-byte events (status, data 1, data 2), foreground only.
     std::vector<std::array<uint8_t, 3>> xevent_que;
+    std::vector<int16_t> xevent_division;  // the arrival stamp of each event's last byte
     uint16_t xevent_write_index = 0;
     uint16_t xevent_read_index = 0;
 

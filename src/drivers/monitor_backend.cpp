@@ -53,10 +53,11 @@ int MonitorBackend::open(const void*) {
         open_ns_ = options_.clock();
         log_ = log;
     }
-    char text[160];
+    char text[224];
     std::snprintf(text, sizeof text,
                   "opened (IRQ %d, base port %x); time_us since open, ideal = due time of "
-                  "a send, thru = arrival of echoed input; port mask; bytes",
+                  "a send, thru = arrival of echoed input; port mask; bytes; handed = "
+                  "time_us the send reached the driver",
                   irq_, base_port_);
     log_remark(text);
     start_input();
@@ -175,7 +176,7 @@ void MonitorBackend::log_remark(const std::string& text) {
 }
 
 int MonitorBackend::log_event(const char* kind, int64_t time_ns, uint16_t port_mask,
-                              const uint8_t* bytes, std::size_t count) {
+                              const uint8_t* bytes, std::size_t count, int64_t handed_ns) {
     std::lock_guard lock(log_mutex_);
     if (!log_) return 0;
     std::string line = std::to_string(floor_us(time_ns - open_ns_));
@@ -186,6 +187,8 @@ int MonitorBackend::log_event(const char* kind, int64_t time_ns, uint16_t port_m
         std::snprintf(field, sizeof field, " %02x", bytes[i]);
         line += field;
     }
+    // When the send reached the driver, so a late sender shows in the log.
+    if (handed_ns != kNotHanded) line += " handed " + std::to_string(floor_us(handed_ns - open_ns_));
     line += '\n';
     // A failed write (disk full) loses the line, not the music: the send is
     // still accepted, and the reason kept for the user.
@@ -201,18 +204,18 @@ int MonitorBackend::log_event(const char* kind, int64_t time_ns, uint16_t port_m
 }
 
 int MonitorBackend::send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) {
-    return log_event("ideal", due_ns, port_mask, &byte, 1);
+    return log_event("ideal", due_ns, port_mask, &byte, 1, options_.clock());
 }
 
 int MonitorBackend::send_2(uint8_t status, uint8_t data, uint16_t port_mask, int64_t due_ns) {
     const uint8_t bytes[2] = {status, data};
-    return log_event("ideal", due_ns, port_mask, bytes, 2);
+    return log_event("ideal", due_ns, port_mask, bytes, 2, options_.clock());
 }
 
 int MonitorBackend::send_3(uint8_t status, uint8_t data1, uint8_t data2, uint8_t port_mask,
                            int64_t due_ns) {
     const uint8_t bytes[3] = {status, data1, data2};
-    return log_event("ideal", due_ns, port_mask, bytes, 3);
+    return log_event("ideal", due_ns, port_mask, bytes, 3, options_.clock());
 }
 
 int MonitorBackend::read(uint8_t* buffer, int size, uint8_t) { return input_.read(buffer, size); }

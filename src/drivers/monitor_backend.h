@@ -46,8 +46,10 @@ public:
     std::string last_error() const override;
 
 private:
+    static constexpr int64_t kNotHanded = INT64_MIN;
+    // One line; handed_ns, when given, is when a send reached the driver.
     int log_event(const char* kind, int64_t time_ns, uint16_t port_mask, const uint8_t* bytes,
-                  std::size_t count);
+                  std::size_t count, int64_t handed_ns = kNotHanded);
     void log_remark(const std::string& text);
     static std::string port_remark(const char* what, unsigned mask, int digits);
     void start_input();

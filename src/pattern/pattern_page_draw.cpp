@@ -2,11 +2,9 @@
 // control, name box, the grid with its notes (in device pixels), the line
 // column and the bouncing ball. Every step polls the playback tick first.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "gfx/patterns.h"
 #include "pattern/pattern_dialogs.h"
@@ -24,6 +22,7 @@ namespace {
 // The loudness marker: a right-pointing triangle in the screen font.
 constexpr char kMarkerChar = 16;
 constexpr int kBallSize = 7;  // device pixels
+constexpr int kPlayPressedMs = 60;  // how long "Play" shows pressed
 
 bool overlaps(const gfx::Rect& a, const gfx::Rect& b) {
     return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
@@ -180,12 +179,7 @@ void PatternPage::draw_play_label() {
 
 void PatternPage::press_play() {
     if (ctx().settings.current_page != 0) return;
-    const gfx::Rect r = fixed_area(kAreaPlay);
-    ui::invert_inside(tk_, r);
-    ui::present(tk_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    ui::invert_inside(tk_, r);
-    ui::present(tk_);
+    ui::flash_pressed(tk_, fixed_area(kAreaPlay), kPlayPressedMs);
 }
 
 void PatternPage::draw_name_box() {

@@ -22,6 +22,7 @@ struct ClockCounters {
     std::atomic<uint32_t> step_base{0};    // clock_count at which the current division started
     std::atomic<uint32_t> step_due{0};     // clock_count at which the next division is due; 0 = none
     std::atomic<uint32_t> half_due{0};     // clock_count at which nearest_division advances; 0 = none
+    std::atomic<uint32_t> step_lead{0};    // counts before step_due at which the tick is raised
     std::atomic<int16_t> clock_out_countdown{0};  // counts left before the next outgoing 0xF8
     std::atomic<int16_t> clock_out_reload{0};     // PPQN / 24
     std::atomic<int16_t> tick_pending{0};  // 1 = the foreground must run the playback tick
@@ -52,6 +53,11 @@ struct ClockEngine {
     // the tick runs, the timer thread sleeps toward the next half assuming
     // the same length, so a schedule that keeps it need not wake the thread.
     std::atomic<uint32_t> last_half{0};
+    // How long before its due time the internal clock raises a division's
+    // tick: with a driver that places each event at its ideal time, the
+    // page loop then sends ahead and a short hold-up costs no note. 0 for
+    // drivers that send at once. Set by the foreground before a playback.
+    int64_t tick_lead_ns = 0;
     ClockLinks links;
     ClockThread thread;
 };
@@ -76,8 +82,10 @@ uint64_t clock_counts_to_work(const ClockEngine& engine);
 bool external_clock_count(ClockEngine& engine, PlayState& play);
 
 // The playback tick's side of the contract, at the end of each tick: the
-// division just played lasts length_counts from step_base. Nudges the timer
-// thread when it sleeps toward a later count than these.
+// division just played lasts length_counts from step_base. The next tick is
+// raised tick_lead_ns early (in whole counts, never before the half, so
+// nearest_division still moves at the half). Nudges the timer thread when it
+// sleeps toward a later count than these.
 void clock_schedule(ClockEngine& engine, int16_t length_counts);
 
 // Sets up the counters for a playback that starts (or after one stopped):

@@ -54,6 +54,15 @@ uint64_t counts_until(uint32_t count, uint32_t due) {
     return 1 + static_cast<uint64_t>(int64_t{static_cast<int32_t>(due)} - static_cast<int32_t>(next));
 }
 
+// The lead in whole counts, rounded up, and short enough that the tick comes
+// after the division's half.
+uint32_t lead_counts(const ClockEngine& engine, int16_t length_counts) {
+    if (engine.tick_lead_ns <= 0 || engine.counts_per_minute <= 0 || length_counts <= 1) return 0;
+    const int64_t counts = (engine.tick_lead_ns * engine.counts_per_minute + 59'999'999'999) / 60'000'000'000;
+    const int64_t room = length_counts - (length_counts >> 1) - 1;
+    return static_cast<uint32_t>(std::clamp<int64_t>(counts, 0, room));
+}
+
 }  // namespace
 
 void clock_pass(ClockEngine& engine, uint32_t count) {
@@ -75,7 +84,7 @@ uint64_t clock_counts_to_work(const ClockEngine& engine) {
     auto take = [&ahead](uint64_t n) { ahead = ahead == 0 ? n : std::min(ahead, n); };
     if (engine.send_start_stop) take(static_cast<uint64_t>(std::max<int16_t>(c.clock_out_countdown, 1)));
     if (uint32_t half = c.half_due; half != 0) take(counts_until(count, half));
-    if (uint32_t step = c.step_due; step != 0) take(counts_until(count, step));
+    if (uint32_t step = c.step_due; step != 0) take(counts_until(count, step - c.step_lead));
     return ahead;
 }
 
@@ -92,9 +101,11 @@ bool clock_interrupt(ClockEngine& engine, PlayState& play, int64_t due_ns) {
         if (c.half_due.compare_exchange_strong(half, 0)) advance_nearest_division(play);
         return false;
     }
+    // The division starts at its due count even when that count had passed
+    // before it was scheduled (the page loop was held up): the grid stays.
     uint32_t step = c.step_due;
-    if (step != 0 && reached(count, step) && c.step_due.compare_exchange_strong(step, 0))
-        return raise_tick(engine, count);
+    if (step != 0 && reached(count, step - c.step_lead) && c.step_due.compare_exchange_strong(step, 0))
+        return raise_tick(engine, step);
     return false;
 }
 
@@ -119,11 +130,12 @@ bool external_clock_count(ClockEngine& engine, PlayState& play) {
 void clock_schedule(ClockEngine& engine, int16_t length_counts) {
     ClockCounters& c = engine.counters;
     uint32_t base = c.step_base;
-    // The half first: once step_due is set the counting side may fire it,
-    // and it must find this division's half already in place.
+    // The half and the lead first: once step_due is set the counting side
+    // may fire it, and it must find this division's half already in place.
     uint32_t half = base + static_cast<uint32_t>(length_counts >> 1);
     uint32_t step = base + static_cast<uint32_t>(length_counts);
     c.half_due = half;
+    c.step_lead = lead_counts(engine, length_counts);
     c.step_due = step;
     engine.last_half = static_cast<uint32_t>(length_counts >> 1);
     // The timer thread sleeps toward the next count that had work when it
@@ -136,7 +148,8 @@ void clock_schedule(ClockEngine& engine, int16_t length_counts) {
     auto before_target = [target](uint32_t due) {
         return due != 0 && !reached(due, static_cast<uint32_t>(target));
     };
-    if (target == 0 || target == kNoCount || before_target(half) || before_target(step)) engine.thread.nudge();
+    if (target == 0 || target == kNoCount || before_target(half) || before_target(step - c.step_lead))
+        engine.thread.nudge();
 }
 
 void clock_reset(ClockEngine& engine, const Context& ctx) {
@@ -148,6 +161,7 @@ void clock_reset(ClockEngine& engine, const Context& ctx) {
     c.step_base = 0;
     c.half_due = 0;
     c.step_due = 0;
+    c.step_lead = 0;
     c.tick_pending = 0;
     engine.last_half = 0;
     engine.send_start_stop = ctx.mctrl.send_start_stop;

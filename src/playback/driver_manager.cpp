@@ -221,6 +221,12 @@ void DriverManager::count_external_clock() const {
     if (external_clock_) external_clock_();
 }
 
+void DriverManager::set_input_wake(std::function<void()> wake) { input_wake_ = std::move(wake); }
+
+void DriverManager::wake_for_input() const {
+    if (input_wake_) input_wake_();
+}
+
 // ---- State ----------------------------------------------------------------
 
 int DriverManager::loaded_count() const {

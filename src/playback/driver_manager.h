@@ -110,6 +110,9 @@ public:
     // before any driver's input is on.
     void set_external_clock(std::function<void()> count);
     void count_external_clock() const;
+    // Wakes the page loop when input was stored (called on the input thread).
+    void set_input_wake(std::function<void()> wake);
+    void wake_for_input() const;
 
     // State, for the interface page and for diagnostics.
     int loaded_count() const;
@@ -159,6 +162,7 @@ private:
     int count_ = 0;
     std::atomic<int64_t> held_send_time_{kHeldSendTime};
     std::function<void()> external_clock_;
+    std::function<void()> input_wake_;
     std::atomic<uint64_t> dropped_sends_{0};
     std::atomic<uint64_t> dropped_input_{0};
 };

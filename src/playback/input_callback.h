@@ -16,15 +16,19 @@ class DriverManager;
 // write index, one consumer (the MIDI input poll) the read index. A full ring
 // keeps its unread bytes and drops the new one (push returns false), so one
 // slot always stays empty and 1023 bytes can wait.
-bool raw_data_push(MidiControl& mctrl, uint8_t byte);
-bool raw_data_pop(MidiControl& mctrl, uint8_t& byte);
+// Each byte carries the stamp it arrived with (the nearest division then).
+bool raw_data_push(MidiControl& mctrl, uint8_t byte, int16_t stamp = 0);
+bool raw_data_pop(MidiControl& mctrl, uint8_t& byte, int16_t* stamp = nullptr);
 int raw_data_waiting(const MidiControl& mctrl);
 
 // Takes the waiting input of driver `id` with DRV_READ, 128 bytes at a time
 // into mctrl.al, and appends every byte but 0xF8 to mctrl.raw_data in order.
 // A 0xF8 is never stored; while playing on the external clock it is one
 // external clock count for the clock engine. Bytes that find the ring full
-// are counted by the manager.
+// are counted by the manager. Each stored byte is stamped with the division
+// nearest to its arrival, and stored input wakes the page loop at once.
+// Clock bytes after a Start that is about to start an external-clock
+// playback are counted in mctrl.clocks_after_start until it has started.
 void midi_input_callback(Context& ctx, DriverManager& manager, uint16_t id, uint8_t input_mask);
 
 // The routine handed over with DRV_INPUT_ON for driver `id` and the input

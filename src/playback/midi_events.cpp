@@ -43,12 +43,12 @@ void record_event(Playback& pb, const MidiEvent& e, int p, int division) {
     if (p == ctx.settings.current_pattern && pb.view.draw_note) pb.view.draw_note(line, division, 1, loudness);
 }
 
-// Recording: every event at the division nearest to now, taken once.
+// Recording: every event at the division that was nearest when it arrived.
 void record_events(Playback& pb) {
     Context& ctx = pb.ctx;
-    const int division = ctx.play.nearest_division;
     const int p = ctx.settings.current_pattern;
-    for (MidiEvent e; xevent_pop(ctx.mctrl, e);) {
+    MidiEvent e{};
+    for (int16_t division = 0; xevent_pop(ctx.mctrl, e, &division);) {
         // A full store stops playback; what is left waits for no one.
         if (ctx.play.playing != 0 && p >= 0 && p < kPatternCount) record_event(pb, e, p, division);
     }

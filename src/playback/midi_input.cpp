@@ -28,19 +28,20 @@ int data_bytes(uint8_t status) {
 
 // A full queue keeps the events it holds and drops the new one, as the raw
 // ring does, so a burst can never make the queue look empty.
-void store_event(MidiControl& m, uint8_t status, uint8_t data1, uint8_t data2) {
+void store_event(MidiControl& m, uint8_t status, uint8_t data1, uint8_t data2, int16_t stamp) {
     const auto size = static_cast<uint16_t>(m.xevent_que.size());
     if (size == 0) return;
     const auto next = static_cast<uint16_t>((m.xevent_write_index + 1) % size);
     if (next == m.xevent_read_index) return;
     m.xevent_que[m.xevent_write_index] = {status, data1, data2};
+    if (m.xevent_write_index < m.xevent_division.size()) m.xevent_division[m.xevent_write_index] = stamp;
     m.xevent_write_index = next;
 }
 
 // A data byte: completes a one-byte message or waits for the second byte.
-void take_data(MidiControl& m, uint8_t byte) {
+void take_data(MidiControl& m, uint8_t byte, int16_t stamp) {
     if (m.data_expected == 1) {
-        store_event(m, m.running_status, byte, 0);
+        store_event(m, m.running_status, byte, 0, stamp);
         m.parse_state = kIdle;
         return;
     }
@@ -54,23 +55,27 @@ void real_time_message(Playback& pb, uint8_t byte) {
     const bool playing = ctx.play.playing != 0;
     const bool toggles = ((byte == MIDI_START || byte == MIDI_CONTINUE) && !playing) ||
                          (byte == MIDI_STOP && playing);
-    if (!toggles || ctx.mctrl.receive_start_stop == 0) return;
-    if (ctx.settings.current_page == 0) transport(pb, 71, 0);
-    if (ctx.settings.current_page == 1) transport(pb, 0, 0);
+    if (toggles && ctx.mctrl.receive_start_stop != 0) {
+        if (ctx.settings.current_page == 0) transport(pb, 71, 0);
+        if (ctx.settings.current_page == 1) transport(pb, 0, 0);
+    }
+    // A Start that started nothing leaves no clock count waiting for a
+    // later playback.
+    if (ctx.play.playing == 0) pb.ctx.mctrl.start_waiting = false;
 }
 
 }  // namespace
 
-void midi_parse(MidiControl& m, uint8_t byte) {
+void midi_parse(MidiControl& m, uint8_t byte, int16_t stamp) {
     switch (m.parse_state) {
     case kSysEx:
         if (byte == MIDI_SYSEX_END) m.parse_state = kIdle;
         return;
     case kFirstData:
-        take_data(m, byte);
+        take_data(m, byte, stamp);
         return;
     case kSecondData:
-        store_event(m, m.running_status, m.first_data, byte);
+        store_event(m, m.running_status, m.first_data, byte, stamp);
         m.parse_state = kIdle;
         return;
     default:
@@ -83,7 +88,7 @@ void midi_parse(MidiControl& m, uint8_t byte) {
     if (byte < 0x80) {
         // Data before any status byte runs with status 0, which nothing acts on.
         m.data_expected = static_cast<int16_t>(data_bytes(m.running_status));
-        take_data(m, byte);
+        take_data(m, byte, stamp);
         return;
     }
     m.running_status = byte;
@@ -91,13 +96,15 @@ void midi_parse(MidiControl& m, uint8_t byte) {
     if (m.data_expected != 0)
         m.parse_state = kFirstData;
     else
-        store_event(m, byte, 0, 0);
+        store_event(m, byte, 0, 0, stamp);
 }
 
-bool xevent_pop(MidiControl& m, MidiEvent& event) {
+bool xevent_pop(MidiControl& m, MidiEvent& event, int16_t* stamp) {
     const auto size = static_cast<uint16_t>(m.xevent_que.size());
     if (size == 0 || m.xevent_read_index == m.xevent_write_index) return false;
     event = m.xevent_que[m.xevent_read_index];
+    if (stamp)
+        *stamp = m.xevent_read_index < m.xevent_division.size() ? m.xevent_division[m.xevent_read_index] : int16_t{0};
     m.xevent_read_index = static_cast<uint16_t>((m.xevent_read_index + 1) % size);
     return true;
 }
@@ -106,11 +113,12 @@ bool xevent_waiting(const MidiControl& m) { return m.xevent_read_index != m.xeve
 
 void midi_input_poll(Playback& pb) {
     MidiControl& m = pb.ctx.mctrl;
-    for (uint8_t byte; raw_data_pop(m, byte);) {
+    uint8_t byte = 0;
+    for (int16_t stamp = 0; raw_data_pop(m, byte, &stamp);) {
         if (byte == MIDI_START || byte == MIDI_CONTINUE || byte == MIDI_STOP)
             real_time_message(pb, byte);
         else if (byte != MIDI_ACTIVE_SENSING)
-            midi_parse(m, byte);
+            midi_parse(m, byte, stamp);
     }
     if (xevent_waiting(m)) midi_events(pb);
 }

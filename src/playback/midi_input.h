@@ -23,10 +23,11 @@ void midi_input_poll(Playback& pb);
 
 // One byte into the running-status parser; complete messages go into the
 // xevent que. System Exclusive is skipped whole and keeps the running status.
-void midi_parse(MidiControl& mctrl, uint8_t byte);
+// A message's stamp is that of its last byte.
+void midi_parse(MidiControl& mctrl, uint8_t byte, int16_t stamp = 0);
 
-// The oldest parsed event; false when none waits.
-bool xevent_pop(MidiControl& mctrl, MidiEvent& event);
+// The oldest parsed event and its stamp; false when none waits.
+bool xevent_pop(MidiControl& mctrl, MidiEvent& event, int16_t* stamp = nullptr);
 bool xevent_waiting(const MidiControl& mctrl);
 
 // Every waiting event: recorded while recording on the pattern page during

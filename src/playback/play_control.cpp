@@ -2,6 +2,7 @@
 #include "playback/play_control.h"
 
 #include "core/context.h"
+#include "playback/foreground_priority.h"
 #include "playback/interface_setup.h"
 #include "playback/playback.h"
 #include "playback/playback_tick.h"
@@ -17,12 +18,36 @@ constexpr uint8_t MIDI_STOP = 0xFC;
 
 bool internal_clock(const Context& ctx) { return ctx.settings.clock_source != 1; }
 
+// A driver that places each event at its ideal time plus a latency of its
+// own can take the sends early: the tick is then raised this much ahead.
+constexpr int64_t kTickLeadNs = 8'000'000;
+
+int64_t tick_lead(const Playback& pb) {
+    const uint16_t id = active_driver_id(pb.ctx);
+    const drivers::DriverBackend* backend = id != 0 ? pb.manager.backend(id) : nullptr;
+    if (!internal_clock(pb.ctx) || backend == nullptr || backend->latency_ns() <= 0) return 0;
+    return kTickLeadNs;
+}
+
+// The clock bytes that arrived between a received Start and this playback's
+// first division count now, in order, as if they had come after it.
+void count_clocks_after_start(Playback& pb) {
+    MidiControl& m = pb.ctx.mctrl;
+    // Started by hand rather than by a Start: nothing to catch up.
+    if (!m.start_waiting.exchange(false)) return;
+    for (uint16_t n = m.clocks_after_start.exchange(0); n > 0; --n) {
+        external_clock_count(pb.engine, pb.ctx.play);
+        poll_playback(pb);
+    }
+}
+
 // The first division: on the timer, counted by hand, or (external clock)
 // played at once, the later ones coming from the incoming clock bytes.
 bool start_clock(Playback& pb) {
     Context& ctx = pb.ctx;
     if (!internal_clock(ctx)) {
         playback_tick(pb);
+        count_clocks_after_start(pb);
         return true;
     }
     if (!pb.hand_clock) return clock_start(pb.engine, ctx, [&pb] { playback_tick(pb); }) == 1;
@@ -80,6 +105,7 @@ bool begin_playback(Playback& pb) {
     if (ctx.metronome.metronome_on) play.metronome_state = 1;
     play.playing = 1;
     clock_reset(pb.engine, ctx);
+    pb.engine.tick_lead_ns = tick_lead(pb);
     pb.clock_driver = active_driver_id(ctx);
     if (ctx.play_settings.program_sets_enabled && play.play_pattern != -1)
         send_program_set(pb, play.play_pattern);
@@ -87,6 +113,7 @@ bool begin_playback(Playback& pb) {
         send_byte(pb, MIDI_START, ctx.mctrl.clock_ports);
         if (internal_clock(ctx)) send_byte(pb, MIDI_CLOCK, ctx.mctrl.clock_ports);
     }
+    raise_foreground_priority();
     if (start_clock(pb)) return true;
     end_playback(pb);
     return false;
@@ -107,6 +134,7 @@ void end_playback(Playback& pb) {
     play.division = 0;
     play.notes_done = 0;
     play.line_cursor = 0;
+    restore_foreground_priority();
 }
 
 void retime_playback(Playback& pb) {

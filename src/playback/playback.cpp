@@ -39,6 +39,7 @@ Playback::~Playback() {
     // threads count on the one and fill the other.
     manager.drv_unload_all();
     manager.set_external_clock({});
+    manager.set_input_wake({});
     ctx.hooks.poll_tick = [](Context&) {};
     ctx.hooks.stop_playback = [](Context&) {};
 }
@@ -62,6 +63,9 @@ void install_playback(Playback& pb) {
     pb.ctx.hooks.poll_tick = [&pb](Context&) { poll_playback(pb); };
     pb.ctx.hooks.stop_playback = [&pb](Context&) { stop_playback(pb); };
     pb.manager.set_external_clock([&pb] { external_clock_count(pb.engine, pb.ctx.play); });
+    pb.manager.set_input_wake([&pb] {
+        if (pb.wake) pb.wake();
+    });
 }
 
 void poll_playback(Playback& pb) {

@@ -73,10 +73,9 @@ void start_note(Playback& pb, const Pattern& pattern, int line, int loudness, in
     play.off_modulus[line] = play.pattern_length;
 }
 
-// Step 5 for one line.
-void play_line(Playback& pb, const Pattern& pattern, int line) {
-    Context& ctx = pb.ctx;
-    PlayState& play = ctx.play;
+// The line's sounding note ends when its note off falls due now.
+void end_due_note(Playback& pb, int line) {
+    PlayState& play = pb.ctx.play;
     const int16_t due = play.off_due[line];
     const int modulus = play.off_modulus[line];
     if (due != -1 && (modulus > 0 ? due % modulus : due) == play.division) {
@@ -84,17 +83,26 @@ void play_line(Playback& pb, const Pattern& pattern, int line) {
                static_cast<uint8_t>(play.off_key[line]), 0, static_cast<uint16_t>(play.off_ports[line]));
         play.off_due[line] = -1;
     }
+}
 
-    // Sorted by start, then line: at most the note at the cursor is this line's.
-    const Note* note = nullptr;
-    if (play.notes_done < pattern.note_count && play.note_cursor != kNoNote) {
-        const Note& n = ctx.store.pool[play.note_cursor];
-        if (n.start <= static_cast<int8_t>(play.division) && n.line == line) note = &n;
-    }
-    if (note) {
-        ++play.notes_done;
-        play.note_cursor = note->next;
-    }
+// The line's note at this division, taken off the cursor; null when none.
+// Sorted by start, then line: at most the note at the cursor is this line's.
+const Note* take_line_note(Context& ctx, const Pattern& pattern, int line) {
+    PlayState& play = ctx.play;
+    if (play.notes_done >= pattern.note_count || play.note_cursor == kNoNote) return nullptr;
+    const Note& n = ctx.store.pool[play.note_cursor];
+    if (n.start > static_cast<int8_t>(play.division) || n.line != line) return nullptr;
+    ++play.notes_done;
+    play.note_cursor = n.next;
+    return &n;
+}
+
+// Step 5 for one line.
+void play_line(Playback& pb, const Pattern& pattern, int line) {
+    Context& ctx = pb.ctx;
+    PlayState& play = ctx.play;
+    end_due_note(pb, line);
+    const Note* note = take_line_note(ctx, pattern, line);
     if (!line_audible(pattern, line)) return;  // consumed silently, no fill drawn
     if (note) {
         start_note(pb, pattern, line, note->loudness, note->length);
@@ -189,17 +197,62 @@ void advance(Playback& pb, const Pattern& played) {
     if (ctx.metronome.metronome_on && play.division % beat_divisions(now) == 0) play.metronome_state = 1;
 }
 
+bool playing_valid_pattern(const PlayState& play) {
+    return play.play_pattern >= 0 && play.play_pattern < kPatternCount;
+}
+
+int division_length(const Pattern& pattern, int division) {
+    return pattern.division_ticks[division % beat_divisions(pattern)];
+}
+
+// With the internal clock, whether the division's whole time has passed
+// before its tick ran (the page loop was held up): it is then skipped.
+bool division_passed(const Playback& pb, const Pattern& pattern) {
+    if (pb.ctx.settings.clock_source == 1) return false;
+    const uint32_t end = pb.engine.counters.step_base + static_cast<uint32_t>(division_length(pattern, pb.ctx.play.division));
+    return pb.manager.now_ns() >= clock_count_time_ns(pb.engine, end);
+}
+
+// A skipped division: the note offs that fall due in it are sent, so no
+// note is left sounding; its note ons, fill notes and click are dropped;
+// the position moves on as if it had played.
+void skip_division(Playback& pb, const Pattern& pattern) {
+    Context& ctx = pb.ctx;
+    PlayState& play = ctx.play;
+    {
+        ScopedSendTime at(pb.manager, division_time(pb));
+        if (play.metronome_state == 2 && static_cast<uint8_t>(play.division) == play.metronome_off_division) {
+            const MetronomeSettings& m = ctx.metronome;
+            send_3(pb, static_cast<uint8_t>(0x90 | (m.metronome_channel & 0x0F)), m.metronome_key, 0,
+                   m.metronome_ports);
+            play.metronome_off_division = 0xFF;
+        }
+        if (play.metronome_state != 2 || play.metronome_off_division == 0xFF) play.metronome_state = 0;
+        for (int line = 0; line < kLineCount; ++line) {
+            play.line_cursor = static_cast<int16_t>(line);
+            end_due_note(pb, line);
+            take_line_note(ctx, pattern, line);
+        }
+    }
+    pb.engine.counters.step_base += static_cast<uint32_t>(division_length(pattern, play.division));
+    advance(pb, pattern);
+    play.nearest_division = play.division;
+}
+
 }  // namespace
 
 void playback_tick(Playback& pb) {
     Context& ctx = pb.ctx;
     PlayState& play = ctx.play;
     pb.engine.counters.tick_pending = 0;
-    if (play.play_pattern < 0 || play.play_pattern >= kPatternCount) {
+    pb.in_tick = true;
+    while (playing_valid_pattern(play) && division_passed(pb, ctx.patterns[play.play_pattern]))
+        skip_division(pb, ctx.patterns[play.play_pattern]);
+    if (!playing_valid_pattern(play)) {
         play.stop_request = 1;
+        pb.in_tick = false;
         return;
     }
-    pb.in_tick = true;
     const Pattern& pattern = ctx.patterns[play.play_pattern];
     {
         ScopedSendTime at(pb.manager, division_time(pb));
@@ -210,7 +263,7 @@ void playback_tick(Playback& pb) {
             play_line(pb, pattern, line);
         }
     }
-    clock_schedule(pb.engine, pattern.division_ticks[play.division % beat_divisions(pattern)]);
+    clock_schedule(pb.engine, static_cast<int16_t>(division_length(pattern, play.division)));
     advance(pb, pattern);
     pb.in_tick = false;
 }

@@ -28,14 +28,16 @@ int view_start(const Context& ctx, int measure) {
     return std::max(0, std::min(measure, ctx.score.measure_count - kVisibleMeasures));
 }
 
+// The "Play" button shows pressed once playback has started (or stopped),
+// so its look never delays the first note.
 void start_pattern_page(Playback& pb) {
     Context& ctx = pb.ctx;
-    show(pb.view.press_play);
     ctx.play.queued_pattern = -1;
     poll_playback(pb);
     prepare_pattern(pb, ctx.settings.current_pattern);
     poll_playback(pb);
     begin_playback(pb);
+    show(pb.view.press_play);
 }
 
 // The score's play range by play_range_mode.
@@ -55,7 +57,6 @@ void set_range(Context& ctx) {
 void start_score_page(Playback& pb) {
     Context& ctx = pb.ctx;
     PlayState& play = ctx.play;
-    show(pb.view.press_play);
     play.play_display = kDisplayPosition;
     poll_playback(pb);
     set_range(ctx);
@@ -71,13 +72,14 @@ void start_score_page(Playback& pb) {
     prepare_pattern(pb, p);  // an empty measure: the first tick ends the playback
     poll_playback(pb);
     begin_playback(pb);
+    show(pb.view.press_play);
 }
 
 void stop_page_playback(Playback& pb) {
     Context& ctx = pb.ctx;
     PlayState& play = ctx.play;
-    show(pb.view.press_play);
     end_playback(pb);
+    show(pb.view.press_play);
     poll_playback(pb);
     draw_marker(pb);
     const int queued = play.queued_pattern;

@@ -229,6 +229,9 @@ void draw_cell_text(Toolkit& tk, const gfx::Rect& r, int x, std::string_view s) 
 }
 
 void save_under(Toolkit& tk, const gfx::Rect& r, std::vector<uint8_t>& out, int n) {
+    // A button still shown pressed comes back first, so the saved picture
+    // does not keep it pressed.
+    settle_flash(tk, true);
     out.clear();
     {
         Drawing d(tk);

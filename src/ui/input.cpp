@@ -1,10 +1,22 @@
 // Mouse and key words, waiting and the start and end of the graphics screen.
 #include "ui/input.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/platform.h"
 #include "ui/draw.h"
 
 namespace kadenzo::ui {
+
+namespace {
+
+int64_t steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
 
 void tick(Toolkit& tk) { tk.ctx.hooks.poll_tick(tk.ctx); }
 
@@ -12,9 +24,34 @@ void present(Toolkit& tk) { tk.platform.present(tk.kit.framebuffer(), tk.kit.poi
 
 void idle(Toolkit& tk, int timeout_ms) {
     tick(tk);
+    settle_flash(tk);
     present(tk);
+    if (tk.flash_page != -1) {
+        // Wake in time to bring the pressed look back.
+        const int64_t left_ms = (tk.flash_until_ns - steady_ns() + 999'999) / 1'000'000;
+        timeout_ms = static_cast<int>(std::clamp<int64_t>(left_ms, 0, timeout_ms));
+    }
     tk.platform.wait(timeout_ms);
     tick(tk);
+}
+
+void flash_pressed(Toolkit& tk, const gfx::Rect& r, int ms) {
+    settle_flash(tk, true);
+    invert_inside(tk, r);
+    present(tk);
+    tk.flash_rect = r;
+    tk.flash_page = tk.ctx.settings.current_page;
+    tk.flash_until_ns = steady_ns() + int64_t{ms} * 1'000'000;
+}
+
+void settle_flash(Toolkit& tk, bool force) {
+    if (tk.flash_page == -1 || (!force && steady_ns() < tk.flash_until_ns)) return;
+    // Another page has drawn itself over the button since.
+    if (tk.flash_page == tk.ctx.settings.current_page) {
+        invert_inside(tk, tk.flash_rect);
+        present(tk);
+    }
+    tk.flash_page = -1;
 }
 
 bool quit_requested(Toolkit& tk) { return tk.platform.quit_requested(); }

@@ -18,6 +18,12 @@ void tick(Toolkit& tk);
 void present(Toolkit& tk);
 // One idle pass: poll the tick, present, sleep until input or timeout_ms.
 void idle(Toolkit& tk, int timeout_ms = kIdleWaitMs);
+// Shows r pressed (inverted) for ms milliseconds without waiting: the idle
+// loop brings it back when the time is up. A dialog or menu that opens, or
+// another flash, brings it back at once; a page change drops it.
+void flash_pressed(Toolkit& tk, const gfx::Rect& r, int ms);
+// Brings a pressed look back now (force) or once its time is up.
+void settle_flash(Toolkit& tk, bool force = false);
 // True once the window was closed or a headless script has ended. Toolkit
 // loops then end the way Escape, a release or leaving a field ends them.
 bool quit_requested(Toolkit& tk);

@@ -75,6 +75,12 @@ struct Toolkit {
     FselState fsel;
     // Pace of a held scroll arrow: one row every so many milliseconds.
     int scroll_repeat_ms = 40;
+    // A button shown pressed (inverted) for a moment: its rectangle, the
+    // page it was drawn on, and when it comes back (steady clock); none when
+    // flash_page is -1. The idle loop brings it back, so nothing sleeps.
+    gfx::Rect flash_rect{};
+    int flash_page = -1;
+    int64_t flash_until_ns = 0;
 };
 
 }  // namespace kadenzo::ui

@@ -27,7 +27,9 @@ namespace kadenzo::drivers {
 
 class JackTestServer {
 public:
-    JackTestServer(int sample_rate = 48000, int period_frames = 256)
+    // realtime_priority > 0: jackd -R -P that priority (without real-time
+    // scheduling the dummy clock runs slow and drops cycles on a busy machine).
+    JackTestServer(int sample_rate = 48000, int period_frames = 256, int realtime_priority = 0)
         : name_("kadenzo-test-" + std::to_string(::getpid())) {
         std::string jackd = find_program("jackd");
         if (jackd.empty()) {
@@ -35,9 +37,9 @@ public:
             installed_ = false;
             return;
         }
-        std::vector<std::string> args = {jackd, "-n", name_, "-d", "dummy",
-                                          "-r", std::to_string(sample_rate),
-                                          "-p", std::to_string(period_frames)};
+        std::vector<std::string> args = {jackd, "-n", name_};
+        if (realtime_priority > 0) args.insert(args.end(), {"-R", "-P", std::to_string(realtime_priority)});
+        args.insert(args.end(), {"-d", "dummy", "-r", std::to_string(sample_rate), "-p", std::to_string(period_frames)});
         if (!spawn(args)) return;
         wait_until_ready();
     }

@@ -79,9 +79,10 @@ TEST_F(MonitorTest, SendsAreLoggedWithIdealTimePortsAndBytes) {
     EXPECT_EQ(monitor_->close(), 1);
     EXPECT_EQ(monitor_->send_byte(0xFC, 1, t0), 0);  // closed
 
-    EXPECT_EQ(events(), (std::vector<std::string>{"1500 ideal 0001 99 24 64",
-                                                  "2000 ideal 8003 c0 05",
-                                                  "20833 ideal ffff f8"}));
+    // Beside each ideal time, the time the send was handed to the driver.
+    EXPECT_EQ(events(), (std::vector<std::string>{"1500 ideal 0001 99 24 64 handed 5000",
+                                                  "2000 ideal 8003 c0 05 handed 5000",
+                                                  "20833 ideal ffff f8 handed 5000"}));
 
     // A second session appends, timed from its own opening.
     clock_.set(t0 + 60'000'000'000);
@@ -89,7 +90,7 @@ TEST_F(MonitorTest, SendsAreLoggedWithIdealTimePortsAndBytes) {
     monitor_->send_byte(0xFA, 0x0001, clock_.now() + 250);
     monitor_->close();
     ASSERT_EQ(events().size(), 4u);
-    EXPECT_EQ(events()[3], "0 ideal 0001 fa");
+    EXPECT_EQ(events()[3], "0 ideal 0001 fa handed 0");
 }
 
 TEST_F(MonitorTest, LinesReachTheFileSoonAfterTheSendsWhileOpen) {
@@ -99,8 +100,8 @@ TEST_F(MonitorTest, LinesReachTheFileSoonAfterTheSendsWhileOpen) {
     // Flushed in a batch a moment later, without waiting for the close.
     const auto until = std::chrono::steady_clock::now() + 5s;
     while (events().size() < 3 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(events(), (std::vector<std::string>{"0 ideal 0001 90 3c 64", "1 ideal 0001 90 3d 64",
-                                                  "2 ideal 0001 90 3e 64"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"0 ideal 0001 90 3c 64 handed 0", "1 ideal 0001 90 3d 64 handed 0",
+                                                  "2 ideal 0001 90 3e 64 handed 0"}));
     monitor_->close();
 }
 
@@ -121,8 +122,8 @@ TEST_F(MonitorTest, SendsFromTwoThreadsEachGetAWholeLine) {
     ASSERT_EQ(lines.size(), 1000u);
     int notes = 0, clocks = 0;
     for (const auto& line : lines) {
-        if (line.ends_with(" ideal ffff f8")) ++clocks;
-        else if (line.find(" ideal 0001 90 ") != std::string::npos && line.ends_with(" 40")) ++notes;
+        if (line.find(" ideal ffff f8 handed ") != std::string::npos) ++clocks;
+        else if (line.find(" ideal 0001 90 ") != std::string::npos && line.find(" 40 handed ") != std::string::npos) ++notes;
         else ADD_FAILURE() << "mangled line: " << line;
     }
     EXPECT_EQ(notes, 500);

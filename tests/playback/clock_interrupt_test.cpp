@@ -86,7 +86,7 @@ TEST_F(ClockCounting, HalfThenWholeDivisionAndTheNextSchedule) {
     EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(ClockCounting, LateTickCatchesUpWithoutSkippingADivision) {
+TEST_F(ClockCounting, LateTickKeepsTheGrid) {
     start(4, 0, 6);
     for (int n = 1; n <= 6; ++n) count();
     ASSERT_EQ(engine.counters.tick_pending, 1);
@@ -96,17 +96,48 @@ TEST_F(ClockCounting, LateTickCatchesUpWithoutSkippingADivision) {
     EXPECT_EQ(wakes, 1);
 
     // The late tick schedules from where the division started: half 9 and
-    // due 12 are already past, so they fire at the next two counts, and
-    // each later division again at the count after its half.
+    // due 12 are already past, so they fire at the next two counts, but the
+    // division starts at its own due count, 12, not at 22.
     run_tick(6);
     EXPECT_FALSE(count());  // 21: half
     EXPECT_TRUE(count());   // 22: due
-    EXPECT_EQ(engine.counters.step_base, 22u);
+    EXPECT_EQ(engine.counters.step_base, 12u);
     EXPECT_EQ(ctx->play.nearest_division, 2);
-    run_tick(6);  // half 25, due 28: in time again
-    for (int n = 23; n <= 27; ++n) EXPECT_FALSE(count()) << n;
+    run_tick(14);  // the tick made up the time: half 19 passed, due 26 ahead
+    EXPECT_FALSE(count());  // 23: half
+    for (int n = 24; n <= 25; ++n) EXPECT_FALSE(count()) << n;
     EXPECT_TRUE(count());
-    EXPECT_EQ(engine.counters.step_base, 28u);
+    EXPECT_EQ(engine.counters.step_base, 26u);
+}
+
+// With a lead, the tick comes that many counts early (never before the
+// half), but the division still starts at its due count.
+TEST_F(ClockCounting, TickLeadRaisesEarlyButKeepsTheDivisionsStart) {
+    engine.counts_per_minute = 60 * 1000;  // a count a millisecond
+    struct Case {
+        int64_t lead_ns;
+        int16_t length;
+        uint32_t raised_at;
+    };
+    const Case cases[] = {
+        {0, 12, 12},          // no lead
+        {3'000'000, 12, 9},   // three counts early
+        {2'500'000, 12, 9},   // rounded up to whole counts
+        {9'000'000, 12, 7},   // never before the half (6): the count after it
+        {5'000'000, 1, 1},    // too short a division for any lead
+    };
+    for (const Case& c : cases) {
+        engine.tick_lead_ns = c.lead_ns;
+        start(4, 0, c.length);
+        uint32_t n = 1;
+        while (!count() && n < 100) ++n;
+        EXPECT_EQ(n, c.raised_at) << c.lead_ns << " ns, length " << c.length;
+        EXPECT_EQ(engine.counters.step_base, static_cast<uint32_t>(c.length));
+        if (c.length > 1) {
+            EXPECT_EQ(ctx->play.nearest_division, 1) << "the half came first";
+        }
+        ctx->play.nearest_division = 0;
+    }
 }
 
 TEST_F(ClockCounting, NearestDivisionWrapsAtThePatternLength) {

@@ -236,10 +236,12 @@ TEST_F(RealClock, ScheduleFromTheForegroundWakesTheSleepingThread) {
     }
     clock_stop(engine);
     EXPECT_EQ(ctx->play.nearest_division, 1);
-    EXPECT_GE(engine.counters.step_base, elapsed + 2);
-    EXPECT_LE(engine.counters.step_base, engine.counters.clock_count);
+    // Raised at a count after the schedule, but the division keeps its own
+    // due count as its start, so the grid stays.
+    EXPECT_GE(engine.counters.clock_count, elapsed + 2);
+    EXPECT_EQ(engine.counters.step_base, 120u);
     std::printf("the past due count was taken %lld counts after the schedule\n",
-                static_cast<long long>(engine.counters.step_base - elapsed));
+                static_cast<long long>(engine.counters.clock_count - elapsed));
 }
 
 // The foreground's own ticks, run when it is woken: each division still

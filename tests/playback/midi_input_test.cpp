@@ -3,6 +3,8 @@
 // through the raw input ring as the input callback fills it.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "playback/input_callback.h"
 #include "playback/midi_input.h"
 #include "tick_test_util.h"
@@ -22,8 +24,10 @@ protected:
         return out;
     }
     // Bytes arriving as the input callback stores them, then the page's poll.
+    // The bytes arrive now (stamped as the input callback stamps them) and
+    // the page loop takes them.
     void receive(const Bytes& bytes) {
-        for (uint8_t b : bytes) ASSERT_TRUE(raw_data_push(ctx->mctrl, b));
+        for (uint8_t b : bytes) ASSERT_TRUE(raw_data_push(ctx->mctrl, b, ctx->play.nearest_division));
         midi_input_poll(*pb);
     }
 };
@@ -109,6 +113,20 @@ TEST_F(MidiInput, RecordingIntoThePatternOnScreen) {
         EXPECT_EQ(drawn, (std::vector<std::vector<int>>{{2, c.added_at, 1, 2}})) << c.what;
     }
     EXPECT_EQ(ctx->play.playing, 1) << "external control was not looked at";
+}
+
+// A note is recorded at the division that was nearest when it arrived,
+// however late the page loop takes it.
+TEST_F(MidiInput, RecordingPlacesANoteByItsArrival) {
+    ctx->mctrl.recording_enabled = 1;
+    start_pattern(0);
+    ctx->play.nearest_division = 4;
+    std::thread input([&] { backend().deliver_input({0x99, 36, 100}); });
+    input.join();
+    ctx->play.nearest_division = 6;  // the page loop gets to it only now
+    midi_input_poll(*pb);
+    EXPECT_GE(find_note_at(*ctx, 0, 0, 4), 0);
+    EXPECT_EQ(find_note_at(*ctx, 0, 0, 6), -1);
 }
 
 TEST_F(MidiInput, RecordingIntoAFullStoreStopsPlaybackAndReports) {

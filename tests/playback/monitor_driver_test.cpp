@@ -75,11 +75,11 @@ TEST_F(MonitorDriver, NotesSentThroughTheManagerAreLoggedAtTheirDueTimes) {
 
     const fs::path log = dir_.path() / "kadenzo-midi.log";
     EXPECT_EQ(log_lines(log, false), (std::vector<std::string>{
-                                         "250 ideal 0001 99 24 64",
-                                         "250 ideal 0003 99 2a 47",
-                                         "500 ideal 0001 99 24 00",
-                                         "750 ideal ffff f8",
-                                         "1000 ideal 0001 c9 03",
+                                         "250 ideal 0001 99 24 64 handed 0",
+                                         "250 ideal 0003 99 2a 47 handed 0",
+                                         "500 ideal 0001 99 24 00 handed 0",
+                                         "750 ideal ffff f8 handed 0",
+                                         "1000 ideal 0001 c9 03 handed 1000",
                                      }));
     const auto remarks = log_lines(log, true);
     ASSERT_FALSE(remarks.empty());

@@ -223,6 +223,33 @@ TEST_F(Tick, EverySendCarriesItsDivisionsIdealTime) {
     }
 }
 
+// The page loop held up for whole divisions: those are skipped (their note
+// offs still sent, their note ons dropped), the one under way plays at its
+// own ideal time, and the ones after it stay on the grid.
+TEST_F(Tick, DivisionsWhoseTimePassedDuringAStallAreSkipped) {
+    set_meter(0, 4, 4);
+    add_note(0, 0, 0, 3);  // its note off falls due in division 3, inside the stall
+    add_note(0, 1, 2, 1);  // dropped
+    add_note(0, 2, 5, 1);  // division 5 is under way when the tick finally runs
+    add_note(0, 3, 6, 1);
+    EXPECT_EQ(notes_of(start_pattern(0)), Notes{on(9, 36, 127)});
+    const uint32_t length = static_cast<uint32_t>(ctx->patterns[0].division_ticks[0]);
+    const auto ideal = [&](uint32_t division) { return clock_count_time_ns(pb->engine, division * length); };
+
+    rig_.now_ns = ideal(5) + (ideal(6) - ideal(5)) / 2;  // stalled until the middle of division 5
+    const std::vector<Sent> late = play_divisions(1)[0];
+    ASSERT_EQ(late.size(), 2u) << ::testing::PrintToString(late);
+    EXPECT_EQ(late[0], (Sent{off(9, 36), 0x0001, ideal(3)}));
+    EXPECT_EQ(late[1], (Sent{on(9, 38, 127), 0x0001, ideal(5)}));
+    EXPECT_EQ(ctx->play.division, 6);
+    EXPECT_EQ(ctx->play.nearest_division, 5) << "the division under way";
+
+    rig_.now_ns = ideal(6);
+    const std::vector<Sent> next = play_divisions(1)[0];
+    EXPECT_EQ(next, (std::vector<Sent>{{off(9, 38), 0x0001, ideal(6)}, {on(9, 39, 127), 0x0001, ideal(6)}}));
+    EXPECT_EQ(pb->engine.counters.step_base, 6 * length) << "the grid is kept";
+}
+
 TEST_F(Tick, ProgramSetOfEachNewPatternWhenEnabled) {
     ctx->play_settings.program_sets_enabled = 1;
     ctx->patterns[0].program_set[0] = {0x0003, 0xC9, 17};

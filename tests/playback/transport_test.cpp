@@ -363,26 +363,59 @@ TEST_F(Transport, StartReceivedOnTheExternalClockThenClocksAdvanceIt) {
     ctx->mctrl.receive_start_stop = 1;
     set_meter(0, 4, 4);  // divisions of 6 counts
     add_note(0, 0, 1, 1);
+    add_note(0, 1, 2, 1);
+    int wakes = 0;
+    pb->wake = [&wakes] { ++wakes; };
+    // Start and six clocks back to back, before the page loop gets to the
+    // Start: the clocks are not lost, and the input woke the page loop.
     std::thread input([&] {
-        backend().deliver_input({0xFA});
-        for (int n = 0; n < 6; ++n) backend().deliver_input({0xF8});
+        std::vector<uint8_t> burst{0xFA};
+        burst.insert(burst.end(), 6, 0xF8);
+        backend().deliver_input(burst);
     });
     input.join();
-    // The Start waits in the ring: its clocks were counted only while playing.
+    EXPECT_GE(wakes, 1);
     midi_input_poll(*pb);
     EXPECT_EQ(ctx->play.playing, 1);
-    EXPECT_EQ(pb->engine.counters.clock_count, 0u);
+    EXPECT_EQ(pb->engine.counters.clock_count, 6u);
+    EXPECT_EQ(notes_of(take_sent()), Notes{on(9, 36, 127)}) << "division 1 played after the sixth clock";
     std::thread clocks([&] {
         for (int n = 0; n < 6; ++n) backend().deliver_input({0xF8});
         backend().deliver_input({0xFC});
     });
     clocks.join();
-    EXPECT_EQ(pb->engine.counters.clock_count, 6u);
+    EXPECT_EQ(pb->engine.counters.clock_count, 12u);
     EXPECT_EQ(pb->engine.counters.tick_pending, 1);
     poll_playback(*pb);
-    EXPECT_EQ(notes_of(take_sent()), Notes{on(9, 36, 127)});
+    EXPECT_EQ(notes_of(take_sent()), (Notes{off(9, 36), on(9, 37, 127)}));
     midi_input_poll(*pb);
     EXPECT_EQ(ctx->play.playing, 0);
+    EXPECT_EQ(ctx->mctrl.clocks_after_start, 0);
+}
+
+TEST_F(Transport, AStartThatStartsNothingLeavesNoClocksForLater) {
+    ctx->settings.clock_source = 1;
+    ctx->mctrl.receive_start_stop = 1;
+    ctx->settings.current_page = 2;  // the librarian does not play on a Start
+    std::thread input([&] { backend().deliver_input({0xFA, 0xF8, 0xF8}); });
+    input.join();
+    midi_input_poll(*pb);
+    EXPECT_EQ(ctx->play.playing, 0);
+    start_pattern(0);  // started by hand: counts from nothing
+    EXPECT_EQ(pb->engine.counters.clock_count, 0u);
+}
+
+// "Play" shows pressed only once playback has started or stopped, so its
+// look never delays the first note or the note offs.
+TEST_F(Transport, PlayLooksPressedAfterThePlaybackStartsAndStops) {
+    add_note(0, 0, 0, 1);
+    std::vector<std::size_t> sends_seen;
+    pb->view.press_play = [&] { sends_seen.push_back(take_sent().size()); };
+    start_pattern(0);
+    transport(*pb, 71, 0);
+    ASSERT_EQ(sends_seen.size(), 2u);
+    EXPECT_GE(sends_seen[0], 1u) << "the first note went out before the pressed look";
+    EXPECT_GE(sends_seen[1], 1u) << "and the note offs before the second";
 }
 
 TEST_F(Transport, OneClockBytePerTwentyCountsAt480Ppqn) {

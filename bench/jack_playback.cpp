@@ -1,0 +1,266 @@
+// Delivered timing of the whole playback path: a pattern with a note on
+// every sixteenth at 120 BPM, played by the program's own playback (clock
+// thread, page loop polling the tick, JACK driver) into a recording client on
+// a dummy JACK server of its own, first on an idle machine, then with both
+// cores loaded by a competing process. For each phase: notes, missing,
+// doubled, late (not in their cycle), delivered - ideal (less the driver's
+// constant latency) p50/p99/max, and the start latency from the key press to
+// the first note. Then the input latency: bytes written into the monitor
+// driver's pipe until the page loop has them.
+//
+// Usage: bench_jack_playback [SECONDS]  (per phase, 20)
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/context.h"
+#include "core/division_ticks.h"
+#include "core/note_store.h"
+#include "jack_probe.h"
+#include "jack_test_server.h"
+#include "playback/input_callback.h"
+#include "playback/interface_setup.h"
+#include "playback/playback.h"
+#include "playback/transport.h"
+
+namespace {
+
+using namespace kadenzo;
+using drivers::steady_now_ns;
+namespace fs = std::filesystem;
+
+struct Stats {
+    double p50 = 0, p99 = 0, max = 0;
+};
+
+Stats stats_of(std::vector<int64_t> ns) {
+    Stats s;
+    if (ns.empty()) return s;
+    std::sort(ns.begin(), ns.end());
+    auto at = [&](double q) { return double(ns[std::size_t(q * double(ns.size() - 1))]) / 1000.0; };
+    s.p50 = at(0.5);
+    s.p99 = at(0.99);
+    s.max = double(ns.back()) / 1000.0;
+    return s;
+}
+
+// A private folder with the driver files of the run directory, one of them
+// installed as kadenzo.sed.
+fs::path driver_folder(const std::string& driver) {
+    fs::path dir = fs::temp_directory_path() / ("kadenzo-bench-" + std::to_string(::getpid()) + "-" + driver);
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(KADENZO_RUN_DIR) / (driver + ".drv"), dir / "kadenzo.sed",
+                  fs::copy_options::overwrite_existing);
+    return dir;
+}
+
+// Sixteen lines on keys 36..51, line d with a note at division d: every
+// sixteenth sounds, and its key tells its place in the measure.
+void set_up_pattern(Context& ctx) {
+    ctx.settings.tempo = 120;
+    Pattern& p = ctx.patterns[0];
+    p.beats_per_measure = 4;
+    p.divisions_per_beat = 4;
+    recompute_division_ticks(ctx.settings, p);
+    for (int d = 0; d < 16; ++d) {
+        p.lines[d].channel = 9;
+        p.lines[d].key = static_cast<int8_t>(36 + d);
+        p.lines[d].ports = 1;
+        insert_note(ctx, 0, d, d, 1, 0, false);
+    }
+    ctx.settings.current_page = 0;
+    ctx.settings.current_pattern = 0;
+}
+
+// A bounded competing load on both cores, or none when stress-ng is missing.
+pid_t start_load(int seconds) {
+    const std::string timeout = std::to_string(seconds) + "s";
+    std::vector<std::string> args = {"stress-ng", "--cpu", "2", "--timeout", timeout, "--quiet"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "stress-ng", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+void stop_load(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+}
+
+struct Phase {
+    const char* name;
+    bool loaded;
+};
+
+// Plays for `seconds` with the main thread as the page loop, then reads what
+// the recorder got.
+void play_phase(Playback& pb, drivers::JackProbe& recorder, const Phase& phase, int seconds) {
+    pid_t load = phase.loaded ? start_load(seconds + 5) : -1;
+    if (phase.loaded && load <= 0) std::printf("  (stress-ng not found: the loaded phase runs unloaded)\n");
+    if (load > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+    recorder.received();
+    recorder.clear();
+    const int64_t press = steady_now_ns();
+    transport(pb, 71, 0);
+    const CountTimeline timeline = pb.engine.thread.timeline();
+    const int64_t end = press + int64_t{seconds} * 1'000'000'000;
+    while (steady_now_ns() < end) {
+        pb.sleep_until_tick(50);
+        poll_playback(pb);
+    }
+    transport(pb, 71, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop_load(load);
+
+    const int64_t latency = pb.manager.backend(active_driver_id(pb.ctx))->latency_ns();
+    const int64_t division_counts = pb.ctx.patterns[0].division_ticks[0];
+    const int64_t t0_jack = recorder.jack_time_ns(timeline.t0_ns);
+    const int64_t frame_ns = 1'000'000'000 / recorder.sample_rate();
+    std::map<int64_t, int> seen;  // division -> note ons received
+    std::vector<int64_t> offsets;
+    int64_t first = -1, late = 0, last_index = -1;
+    for (const drivers::ProbeEvent& e : recorder.received()) {
+        if (e.length != 3 || (e.bytes[0] & 0xF0) != 0x90 || e.bytes[2] == 0) continue;
+        if (first < 0) first = e.time_ns;
+        // The division nearest to its time; its key tells its place in the
+        // measure, so one heard in another division counts as late.
+        const int64_t division_ns = count_time_ns(timeline, uint64_t(division_counts)) - timeline.t0_ns;
+        const int64_t index = (e.time_ns - latency - t0_jack + division_ns / 2) / division_ns;
+        if (index % 16 != e.bytes[1] - 36) ++late;
+        const int64_t ideal = t0_jack + count_time_ns(timeline, uint64_t(index * division_counts)) - timeline.t0_ns;
+        const int64_t off = e.time_ns - ideal - latency;
+        ++seen[index];
+        last_index = std::max(last_index, index);
+        offsets.push_back(std::abs(off));
+        if (std::abs(off) > frame_ns) ++late;
+    }
+    int64_t missing = 0, doubled = 0;
+    for (int64_t i = 0; i <= last_index; ++i) {
+        auto it = seen.find(i);
+        if (it == seen.end()) ++missing;
+        else if (it->second > 1) doubled += it->second - 1;
+    }
+    const Stats s = stats_of(offsets);
+    std::printf("  %-7s notes %5zu  missing %3lld  doubled %3lld  late %3lld  |delivered - ideal| p50 %7.1f us  p99 %8.1f us  max %8.1f us  start latency %6.2f ms\n",
+                phase.name, offsets.size(), static_cast<long long>(missing), static_cast<long long>(doubled),
+                static_cast<long long>(late), s.p50, s.p99, s.max,
+                first < 0 ? -1.0 : double(first - recorder.jack_time_ns(press)) / 1e6);
+}
+
+int jack_phases(int seconds) {
+    drivers::JackTestServer server(48000, 256, 70);
+    if (!server.ready()) {
+        std::fprintf(stderr, "no JACK server: %s\n", server.why().c_str());
+        return 1;
+    }
+    setenv("JACK_DEFAULT_SERVER", server.name().c_str(), 1);
+    const fs::path dir = driver_folder("jack");
+    Context ctx;
+    PlaybackOptions options;
+    options.manager.directory = dir;
+    Playback pb(ctx, std::move(options));
+    install_playback(pb);
+    load_interface(ctx, pb.manager);
+    if (ctx.drv.driver_ready != 1) {
+        std::fprintf(stderr, "the JACK driver did not open\n");
+        return 1;
+    }
+    drivers::JackProbe recorder("recorder", 1, 0);
+    if (!recorder.ok() || !recorder.connect("Kadenzo:out_1", recorder.port("in_1"))) {
+        std::fprintf(stderr, "can't set up the recording client\n");
+        return 1;
+    }
+    set_up_pattern(ctx);
+    std::printf("JACK playback: a sixteenth at 120 BPM for %d s a phase, %u Hz, %u-frame periods (%.2f ms), "
+                "driver latency %.2f ms\n",
+                seconds, recorder.sample_rate(), recorder.period_frames(),
+                1e3 * recorder.period_frames() / recorder.sample_rate(),
+                double(pb.manager.backend(active_driver_id(ctx))->latency_ns()) / 1e6);
+    for (const Phase& phase : {Phase{"idle", false}, Phase{"loaded", true}}) play_phase(pb, recorder, phase, seconds);
+    std::printf("  (xruns %d)\n", recorder.xruns());
+    release_interface(ctx, pb.manager);
+    fs::remove_all(dir);
+    return 0;
+}
+
+// Input latency: bytes written into the monitor driver's pipe until the page
+// loop, woken by the input, has them in hand.
+int input_latency() {
+    const fs::path dir = driver_folder("monitor");
+    Context ctx;
+    PlaybackOptions options;
+    options.manager.directory = dir;
+    Playback pb(ctx, std::move(options));
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool wake = false;
+    pb.wake = [&] {
+        std::lock_guard lock(mutex);
+        wake = true;
+        woken.notify_all();
+    };
+    install_playback(pb);
+    load_interface(ctx, pb.manager);
+    if (ctx.drv.driver_ready != 1) {
+        std::fprintf(stderr, "the monitor driver did not open\n");
+        return 1;
+    }
+    const fs::path pipe = dir / "kadenzo-midi.in";
+    std::ofstream writer(pipe, std::ios::binary);
+    std::vector<int64_t> latencies;
+    for (int i = 0; i < 300; ++i) {
+        const char note[3] = {char(0x99), char(36), char(100)};
+        const int64_t written = steady_now_ns();
+        writer.write(note, 3);
+        writer.flush();
+        // The page loop: asleep until woken (or its 50 ms idle timeout).
+        for (;;) {
+            {
+                std::unique_lock lock(mutex);
+                woken.wait_for(lock, std::chrono::milliseconds(50), [&] { return wake; });
+                wake = false;
+            }
+            if (raw_data_waiting(ctx.mctrl) >= 3) break;
+        }
+        latencies.push_back(steady_now_ns() - written);
+        for (uint8_t b; raw_data_pop(ctx.mctrl, b);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const Stats s = stats_of(latencies);
+    std::printf("input latency (pipe to page loop), %zu notes: p50 %.1f us  p99 %.1f us  max %.1f us\n",
+                latencies.size(), s.p50, s.p99, s.max);
+    writer.close();
+    release_interface(ctx, pb.manager);
+    fs::remove_all(dir);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+    if (seconds <= 0) {
+        std::fprintf(stderr, "usage: bench_jack_playback [SECONDS]\n");
+        return 2;
+    }
+    const int rc = jack_phases(seconds);
+    return input_latency() != 0 ? 1 : rc;
+}

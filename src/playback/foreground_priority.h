@@ -1,0 +1,14 @@
+// While playback runs, the page loop sends every division's notes, so it is
+// given a higher (never real-time: it draws) scheduling priority where the
+// system allows it, and its own back at the end.
+#pragma once
+
+namespace kadenzo {
+
+// On the calling thread: a nice value of -10 when permitted; nothing
+// otherwise. Returns whether it was raised.
+bool raise_foreground_priority();
+// Gives the calling thread back the nice value it had before the raise.
+void restore_foreground_priority();
+
+}  // namespace kadenzo
