@@ -3,10 +3,8 @@
 // box, the "Play" button and the play marker; scrolling the picture. Every
 // step polls the playback tick first.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "gfx/patterns.h"
 #include "playback/transport.h"
@@ -317,12 +315,8 @@ void ScorePage::draw_play_button() {
 
 void ScorePage::press_play() {
     if (ctx().settings.current_page != 1) return;
-    const gfx::Rect r = tk_.sbox.br[kScorePlay];
-    ui::invert_inside(tk_, r);
-    ui::present(tk_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    ui::invert_inside(tk_, r);
-    ui::present(tk_);
+    // Shown pressed for a moment while playback goes on.
+    ui::flash_pressed(tk_, tk_.sbox.br[kScorePlay], 60);
 }
 
 // The play marker: a filled block at the centre of the column's strip cell.
