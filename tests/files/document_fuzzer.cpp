@@ -1,7 +1,9 @@
-// libFuzzer target of the document and score readers. Every input is loaded
-// into a document on a colour and on a two-colour display: a refused input
-// must leave the document exactly as it was; an accepted one must save and
-// load back to the same bytes. Built with clang apart from the main build.
+// libFuzzer target of the document, score and MIDI-file readers. Every input
+// is loaded into a document on a colour and on a two-colour display: a
+// refused input must leave the document exactly as it was; an accepted one
+// must save and load back to the same bytes. Every input is read as a MIDI
+// file too; one that is accepted is imported, and the patterns it gives must
+// be whole. Built with clang apart from the main build.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -12,6 +14,8 @@
 #include "files/document_convert.h"
 #include "files/document_file.h"
 #include "files/document_writer.h"
+#include "files/smf_import.h"
+#include "files/smf_reader.h"
 
 namespace {
 
@@ -62,6 +66,39 @@ struct Target {
         else if (r.offset > bytes.size() || fingerprint(ctx) != base_fingerprint)
             std::abort();
     }
+    // Notes inside their measure, on a line, at least a division long.
+    void check_patterns() {
+        int taken = 0;
+        for (int p = 0; p < kPatternCount; ++p) {
+            const Pattern& pattern = ctx.patterns[p];
+            if (pattern.measure_divisions() < 1 || pattern.measure_divisions() > kMaxMeasureDivisions) std::abort();
+            for (int i = 0; i < pattern.note_count; ++i) {
+                const Note& n = note_at(ctx, p, i);
+                if (n.line < 0 || n.line >= kLineCount || n.start < 0 || n.length < 1 ||
+                    n.start + n.length > pattern.measure_divisions())
+                    std::abort();
+            }
+            taken += pattern.note_count;
+        }
+        if (taken + ctx.store.free_count != kNotePoolSize) std::abort();
+    }
+    void run_smf(std::span<const uint8_t> bytes) {
+        SmfFile file;
+        const ReadResult r = read_smf(bytes, file);
+        if (!r.ok) {
+            if (r.offset > bytes.size() || file.format != -1 || !file.tracks.empty()) std::abort();
+            return;
+        }
+        ctx.import.channel_filter.fill(1);
+        const std::vector<int16_t> all(file.tracks.size(), 1);
+        if (import_smf(ctx, file, all) == ImportOutcome::no_tracks) {
+            ctx.import.channel_filter.fill(0);
+            if (fingerprint(ctx) != base_fingerprint) std::abort();
+            return;
+        }
+        check_patterns();
+        if (!load_document_bytes(ctx, base).ok || fingerprint(ctx) != base_fingerprint) std::abort();
+    }
 };
 
 }  // namespace
@@ -73,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     colour.run(bytes, false);
     mono.run(bytes, false);
     colour.run(bytes, true);
+    colour.run_smf(bytes);
     return 0;
 }
