@@ -4,6 +4,7 @@
 
 #include "app/page_dialogs.h"
 #include "app/program.h"
+#include "midiload/smf_load_page.h"
 #include "pattern/pattern_page.h"
 
 namespace kadenzo {
@@ -29,11 +30,31 @@ private:
     pattern::PatternPage page_;
 };
 
+// The design dialogs and the busy indicator come from the libraries that own
+// them; until they are filled in here, those controls do nothing.
+midiload::SmfLoadServices smf_load_services(Program& program) {
+    midiload::SmfLoadServices s;
+    s.files = program.file_services();
+    s.answer_quit_request = [&program] { program.answer_quit_request(); };
+    return s;
+}
+
+class SmfLoadPageEntry final : public Page {
+public:
+    explicit SmfLoadPageEntry(Program& program) : page_(*program.tk, smf_load_services(program)) {}
+    int run(Program&, int previous) override { return page_.run(previous); }
+    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
+
+private:
+    midiload::SmfLoadPage page_;
+};
+
 }  // namespace
 
 void register_pages(Program& program) {
     if (!program.tk || !program.playback) return;
     program.set_page(kPatternPage, std::make_unique<PatternPageEntry>(program));
+    program.set_page(kMidiLoadPage, std::make_unique<SmfLoadPageEntry>(program));
 }
 
 }  // namespace kadenzo
