@@ -35,6 +35,7 @@ struct Target {
     Context ctx;
     std::vector<uint8_t> base;  // the document every input starts from
     std::vector<uint8_t> base_fingerprint;
+    int16_t base_free_count = 0;
 
     explicit Target(int16_t display_type) : ctx(fuzz_hooks(), display_type) {
         insert_note(ctx, 3, 5, 2, 3, 7, false);
@@ -44,6 +45,7 @@ struct Target {
         base = write_document(capture_document(ctx));
         if (!load_document_bytes(ctx, base).ok) std::abort();
         base_fingerprint = fingerprint(ctx);
+        base_free_count = ctx.store.free_count;
     }
     static Hooks fuzz_hooks() {
         Hooks hooks;
@@ -97,7 +99,11 @@ struct Target {
             return;
         }
         check_patterns();
-        if (!load_document_bytes(ctx, base).ok || fingerprint(ctx) != base_fingerprint) std::abort();
+        // The base document comes back whole; the chain of free notes may
+        // now run in another order, which is the state later inputs start from.
+        if (!load_document_bytes(ctx, base).ok || write_document(capture_document(ctx)) != base) std::abort();
+        if (ctx.store.free_count != base_free_count) std::abort();
+        base_fingerprint = fingerprint(ctx);
     }
 };
 
