@@ -1,8 +1,8 @@
 // Import of a large format-1 MIDI file: about 1 MB in 32 tracks of drum and
 // other notes in running status, with tempo changes, written to disk and then
 // read and imported (all channels, all tracks). Prints the median time of the
-// read and of the import over several runs, and the process's peak memory
-// before and after. Target: read and import together under 100 ms.
+// read and of the import over several runs, the memory the read records take
+// and the process's peak memory. Target: read and import under 100 ms.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -75,8 +75,12 @@ int main() {
     const double read_ms = median_ms([&] {
         if (!read_smf_file(path.string(), file).ok) std::fprintf(stderr, "the file was refused\n");
     });
-    size_t notes = 0;
-    for (const SmfTrack& t : file.tracks) notes += t.notes.size();
+    size_t notes = 0, held = 0;
+    for (const SmfTrack& t : file.tracks) {
+        notes += t.notes.size();
+        held += sizeof t + t.notes.capacity() * sizeof(SmfNote) + t.tempos.capacity() * sizeof(SmfTempo) +
+                t.time_signatures.capacity() * sizeof(SmfTimeSignature);
+    }
     const std::vector<int16_t> all(file.tracks.size(), 1);
     ImportOutcome outcome = ImportOutcome::imported;
     const double import_ms = median_ms([&] { outcome = import_smf(ctx, file, all); });
@@ -89,6 +93,8 @@ int main() {
     std::printf("import (median of %d): %.2f ms, %d notes in the patterns%s\n", kRuns, import_ms, imported,
                 outcome == ImportOutcome::store_full ? " (note store full)" : "");
     std::printf("read + import: %.2f ms (target under 100 ms)\n", read_ms + import_ms);
-    std::printf("peak memory: %ld kB before reading, %ld kB after\n", before_kb, peak_kb());
+    std::printf("records held after reading: %zu kB\n", held / 1024);
+    std::printf("peak memory of the process: %ld kB before reading (the file built), %ld kB after\n", before_kb,
+                peak_kb());
     return 0;
 }
