@@ -24,6 +24,7 @@ namespace {
 constexpr int kDefaultTempo = 120;
 constexpr double kLowestTempoScale = 0.001;  // the range "Edit Pattern Scalings" allows
 constexpr double kHighestTempoScale = 99.999;
+constexpr double kLatestScaledTime = 1e18;
 
 // A tempo change at a time of the program's timebase.
 struct TempoChange {
@@ -45,7 +46,10 @@ public:
 
 private:
     bool selected(size_t t) const { return t < track_on_.size() && track_on_[t] != 0; }
-    int64_t scaled(int64_t file_time) const { return static_cast<int64_t>(double(file_time) * tick_scale_); }
+    // File ticks in program ticks; times far past every pattern stay far past.
+    int64_t scaled(int64_t file_time) const {
+        return static_cast<int64_t>(std::min(double(file_time) * tick_scale_, kLatestScaledTime));
+    }
     int64_t pattern_length(int p) const;
     void compute_spans();
     void reset_patterns();
