@@ -53,6 +53,11 @@ protected:
             ++design_meter_calls;
             return 0;
         };
+        services.busy_show = [this](ui::Toolkit&, std::string_view text) { busy.push_back(std::string(text)); };
+        services.busy_hide = [this](ui::Toolkit&) {
+            busy.push_back("hidden");
+            return 0;
+        };
         page = std::make_unique<SmfLoadPage>(*tk, services);
         insert_note(*ctx, 7, 3, 2, 1, 0, false);
     }
@@ -107,6 +112,7 @@ protected:
     std::unique_ptr<test::ScratchDir> dir;
     std::unique_ptr<SmfLoadPage> page;
     std::vector<int> messages;
+    std::vector<std::string> busy;
     int design_meter_calls = 0;
 };
 
@@ -185,6 +191,7 @@ TEST_F(SmfLoadPageTest, LoadNeedsAChannelAndATrack) {
     EXPECT_EQ(messages, (std::vector<int>{6}));
     EXPECT_EQ(run(click(kAreaAllChannels) + click(kAreaTrackRow + 1) + click(kAreaLoad)), kStayed);
     EXPECT_EQ(messages, (std::vector<int>{6, 7}));
+    EXPECT_TRUE(busy.empty());
     EXPECT_EQ(ctx->patterns[7].note_count, 1);  // the document as it was
 }
 
@@ -195,6 +202,7 @@ TEST_F(SmfLoadPageTest, LoadImportsAndLeavesThePage) {
     EXPECT_EQ(run(choose("song.mid") + click(kAreaAllChannels) + click(kAreaTrackRow + 1) + click(kAreaLoad)),
               kPreviousPage);
     EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(busy, (std::vector<std::string>{"Loading...", "hidden"}));
     EXPECT_EQ(ctx->patterns[7].note_count, 0);
     for (int p : {0, 1}) {
         ASSERT_EQ(ctx->patterns[p].note_count, 4) << p;
