@@ -5,6 +5,7 @@
 #include "app/page_dialogs.h"
 #include "app/program.h"
 #include "interface/interface_page.h"
+#include "midiload/smf_load_page.h"
 #include "pages/librarian_page.h"
 #include "pages/notepad_page.h"
 #include "pattern/pattern_page.h"
@@ -81,6 +82,25 @@ private:
     iface::InterfacePage page_;
 };
 
+// The design dialogs and the busy indicator come from the libraries that own
+// them; until they are filled in here, those controls do nothing.
+midiload::SmfLoadServices smf_load_services(Program& program) {
+    midiload::SmfLoadServices s;
+    s.files = program.file_services();
+    s.answer_quit_request = [&program] { program.answer_quit_request(); };
+    return s;
+}
+
+class SmfLoadPageEntry final : public Page {
+public:
+    explicit SmfLoadPageEntry(Program& program) : page_(*program.tk, smf_load_services(program)) {}
+    int run(Program&, int previous) override { return page_.run(previous); }
+    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
+
+private:
+    midiload::SmfLoadPage page_;
+};
+
 }  // namespace
 
 void register_pages(Program& program) {
@@ -89,6 +109,7 @@ void register_pages(Program& program) {
     program.set_page(kScorePage, std::make_unique<ScorePageEntry>(program));
     program.set_page(kLibrarianPage, std::make_unique<LibrarianPageEntry>(program));
     program.set_page(kNotepadPage, std::make_unique<NotepadPageEntry>(program));
+    program.set_page(kMidiLoadPage, std::make_unique<SmfLoadPageEntry>(program));
     program.set_page(kInterfacePage, std::make_unique<InterfacePageEntry>(program));
 }
 

@@ -1,9 +1,10 @@
-// libFuzzer target of the document and score readers. Every input is loaded
+// libFuzzer target of every reader of outside data. Every input is loaded
 // into a document on a colour and on a two-colour display: a refused input
 // must leave the document exactly as it was; an accepted one must save and
-// load back to the same bytes. The same input is read as a driver file by the
-// interface page's list and by the driver manager. Built with clang apart
-// from the main build.
+// load back to the same bytes. Every input is read as a MIDI file too; one
+// that is accepted is imported, and the patterns it gives must be whole. The
+// same input is read as a driver file by the interface page's list and by the
+// driver manager. Built with clang apart from the main build.
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "files/document_convert.h"
 #include "files/document_file.h"
 #include "files/document_writer.h"
+#include "files/smf_import.h"
+#include "files/smf_reader.h"
 #include "playback/driver_header.h"
 #include "playback/driver_list.h"
 
@@ -37,6 +40,7 @@ struct Target {
     Context ctx;
     std::vector<uint8_t> base;  // the document every input starts from
     std::vector<uint8_t> base_fingerprint;
+    int16_t base_free_count = 0;
 
     explicit Target(int16_t display_type) : ctx(fuzz_hooks(), display_type) {
         insert_note(ctx, 3, 5, 2, 3, 7, false);
@@ -46,6 +50,7 @@ struct Target {
         base = write_document(capture_document(ctx));
         if (!load_document_bytes(ctx, base).ok) std::abort();
         base_fingerprint = fingerprint(ctx);
+        base_free_count = ctx.store.free_count;
     }
     static Hooks fuzz_hooks() {
         Hooks hooks;
@@ -67,6 +72,43 @@ struct Target {
             check_round_trip();
         else if (r.offset > bytes.size() || fingerprint(ctx) != base_fingerprint)
             std::abort();
+    }
+    // Notes inside their measure, on a line, at least a division long.
+    void check_patterns() {
+        int taken = 0;
+        for (int p = 0; p < kPatternCount; ++p) {
+            const Pattern& pattern = ctx.patterns[p];
+            if (pattern.measure_divisions() < 1 || pattern.measure_divisions() > kMaxMeasureDivisions) std::abort();
+            for (int i = 0; i < pattern.note_count; ++i) {
+                const Note& n = note_at(ctx, p, i);
+                if (n.line < 0 || n.line >= kLineCount || n.start < 0 || n.length < 1 ||
+                    n.start + n.length > pattern.measure_divisions())
+                    std::abort();
+            }
+            taken += pattern.note_count;
+        }
+        if (taken + ctx.store.free_count != kNotePoolSize) std::abort();
+    }
+    void run_smf(std::span<const uint8_t> bytes) {
+        SmfFile file;
+        const ReadResult r = read_smf(bytes, file);
+        if (!r.ok) {
+            if (r.offset > bytes.size() || file.format != -1 || !file.tracks.empty()) std::abort();
+            return;
+        }
+        ctx.import.channel_filter.fill(1);
+        const std::vector<int16_t> all(file.tracks.size(), 1);
+        if (import_smf(ctx, file, all) == ImportOutcome::no_tracks) {
+            ctx.import.channel_filter.fill(0);
+            if (fingerprint(ctx) != base_fingerprint) std::abort();
+            return;
+        }
+        check_patterns();
+        // The base document comes back whole; the chain of free notes may
+        // now run in another order, which is the state later inputs start from.
+        if (!load_document_bytes(ctx, base).ok || write_document(capture_document(ctx)) != base) std::abort();
+        if (ctx.store.free_count != base_free_count) std::abort();
+        base_fingerprint = fingerprint(ctx);
     }
 };
 
@@ -125,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     colour.run(bytes, false);
     mono.run(bytes, false);
     colour.run(bytes, true);
+    colour.run_smf(bytes);
     static DriverTarget drivers;
     drivers.run(bytes);
     return 0;

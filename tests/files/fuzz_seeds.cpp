@@ -9,6 +9,7 @@
 #include "files/document_convert.h"
 #include "files/document_writer.h"
 #include "files/safe_file.h"
+#include "smf_builder.h"
 #include "version1_file.h"
 
 namespace {
@@ -42,5 +43,12 @@ int main(int argc, char** argv) {
     ok &= save(dir, "version1.kdz", test::v1_document(3, 100));
     ok &= save(dir, "sample.scr", write_score(capture_score(sample)));
     ok &= save(dir, "version1.scr", v1_score.v);
+    // A MIDI file with every kind of event the reader knows, in running status.
+    test::SmfBytes midi(1, 96);
+    midi.track().name("Tempo").time_signature(0, 6, 3, 36).tempo(0, 500000).tempo(288, 400000);
+    test::SmfTrackBytes& drums = midi.track().name("Drums");
+    drums.note(0, 9, 36, 100, 24).note(24, 9, 42, 70, 0).raw(30, {0xF0, 0x02, 0x01, 0xF7});
+    drums.raw(40, {0xC9, 0x01}).raw(50, {0xB9, 0x07, 0x64}).note(300, 9, 38, 127, 12, true);
+    ok &= save(dir, "drums.mid", midi.bytes(true));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,374 @@
+// The import of a MIDI file that has been read. Measures are cut from the
+// file's time line by the meters alone, so a note lands in the measure and
+// division where the file has it; tempo changes only set how fast each
+// pattern plays. Division starts are taken from division_ticks, so a pattern
+// plays its notes where its grid shows them.
+#include "files/smf_import.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/division_ticks.h"
+#include "core/note_store.h"
+#include "core/pattern_defaults.h"
+#include "score/score_ops.h"
+
+namespace kadenzo {
+
+namespace {
+
+constexpr int kDefaultTempo = 120;
+constexpr double kLowestTempoScale = 0.001;  // the range "Edit Pattern Scalings" allows
+constexpr double kHighestTempoScale = 99.999;
+constexpr double kLatestScaledTime = 1e18;
+
+// A tempo change at a time of the program's timebase.
+struct TempoChange {
+    int64_t time = 0;
+    int64_t bpm = 0;
+};
+
+// The tempo in beats per minute of a tempo event; 0 for a tempo of no
+// microseconds, which gives none (the event is passed over).
+int64_t event_bpm(const SmfTempo& tempo) {
+    return tempo.usec_per_quarter == 0 ? 0 : 60000000 / int64_t(tempo.usec_per_quarter);
+}
+
+class Importer {
+public:
+    Importer(Context& ctx, const SmfFile& file, std::span<const int16_t> track_on)
+        : ctx_(ctx), file_(file), track_on_(track_on) {}
+    ImportOutcome run();
+
+private:
+    bool selected(size_t t) const { return t < track_on_.size() && track_on_[t] != 0; }
+    // File ticks in program ticks; times far past every pattern stay far past.
+    int64_t scaled(int64_t file_time) const {
+        return static_cast<int64_t>(std::min(double(file_time) * tick_scale_, kLatestScaledTime));
+    }
+    int64_t pattern_length(int p) const;
+    void compute_spans();
+    void reset_patterns();
+    void set_meter(int p, const SmfMeter& meter);
+    void layered_best_fit();
+    void layered_tempi();
+    void layered_import();
+    void track_patterns();
+    void build_grid(int p);
+    bool import_note(const SmfNote& note, int p);
+    int line_for(int p, int channel, int key);
+    void finish();
+    void write_score();
+
+    Context& ctx_;
+    const SmfFile& file_;
+    std::span<const int16_t> track_on_;
+    int ppqn_ = 120;
+    double tick_scale_ = 1.0;
+    int64_t base_tempo_ = kDefaultTempo;
+    // Start of each pattern on the file's time line (program ticks), and
+    // the end of the last.
+    std::array<int64_t, kPatternCount + 1> spans_{};
+    // The tempo each pattern plays at, in beats per minute.
+    std::array<int64_t, kPatternCount> pattern_bpm_{};
+    // Lines that have a channel and key; with the best-fit kit each takes the
+    // first drum that finds no line of its own.
+    std::array<std::array<bool, kLineCount>, kPatternCount> assigned_{};
+    // Division starts of each pattern: times[0] .. times[N] (its end).
+    std::array<std::array<int64_t, kMaxMeasureDivisions + 1>, kPatternCount> grid_{};
+    bool store_full_ = false;
+};
+
+int64_t Importer::pattern_length(int p) const {
+    const Pattern& pattern = ctx_.patterns[p];
+    return static_cast<int64_t>(std::trunc(double(ppqn_) * pattern.beats_per_measure / pattern.tempo_scale));
+}
+
+void Importer::compute_spans() {
+    spans_[0] = 0;
+    for (int p = 0; p < kPatternCount; ++p) spans_[p + 1] = spans_[p] + pattern_length(p);
+}
+
+void Importer::set_meter(int p, const SmfMeter& meter) {
+    Pattern& pattern = ctx_.patterns[p];
+    pattern.beats_per_measure = static_cast<int16_t>(meter.beats);
+    pattern.divisions_per_beat = static_cast<int16_t>(meter.divisions);
+    pattern.tempo_scale = static_cast<float>(meter.tempo_scale);
+}
+
+// Every pattern reset, then the meters and the lines the choices ask for.
+void Importer::reset_patterns() {
+    reset_all_patterns(ctx_);
+    const ImportSettings& im = ctx_.import;
+    for (int p = 0; p < kPatternCount; ++p) {
+        Pattern& pattern = ctx_.patterns[p];
+        if (im.import_meter_choice == 1) {
+            const int divisions = std::clamp<int>(im.import_divisions, 1, kMaxDivisionsPerBeat);
+            const int beats = std::clamp<int>(im.import_beats, 1, kMaxMeasureDivisions / divisions);
+            set_meter(p, {beats, divisions, 1.0, true});
+        } else if (im.import_meter_choice == 2) {
+            set_meter(p, {4, 16, 1.0, true});
+        }
+        for (int i = 0; i < kLineCount; ++i) {
+            PatternLine& line = pattern.lines[i];
+            assigned_[p][i] = im.import_kit_choice != 2;
+            if (im.import_kit_choice == 1) {
+                const KitLine& k = ctx_.kit.lines[i];
+                line.name = k.name;
+                line.channel = static_cast<uint8_t>(k.channel & 0x0F);
+                line.key = static_cast<int8_t>(k.key & 0x7F);
+            } else if (im.import_kit_choice == 2) {
+                line.name.fill('\0');
+                std::snprintf(line.name.data(), line.name.size(), "Line %d", static_cast<unsigned char>(i + 1));
+            }
+        }
+    }
+}
+
+// Each time signature, in track order, gives its meter to the pattern that
+// holds it and to every later one.
+void Importer::layered_best_fit() {
+    for (const SmfTrack& track : file_.tracks) {
+        for (const SmfTimeSignature& ts : track.time_signatures) {
+            const SmfMeter meter = best_fit_meter(ts);
+            if (!meter.valid) continue;
+            compute_spans();
+            const int64_t t = scaled(ts.time);
+            for (int p = 0; p < kPatternCount; ++p)
+                if (spans_[p + 1] > t) set_meter(p, meter);
+        }
+    }
+}
+
+// Tempo events at time 0 set the song's tempo; after that, a pattern plays
+// at the tempo of the last change before its end.
+void Importer::layered_tempi() {
+    std::vector<TempoChange> changes;
+    for (const SmfTrack& track : file_.tracks) {
+        for (const SmfTempo& tempo : track.tempos) {
+            const int64_t bpm = event_bpm(tempo);
+            if (bpm == 0) continue;
+            if (tempo.time == 0) base_tempo_ = bpm;
+            changes.push_back({scaled(tempo.time), bpm});
+        }
+    }
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const TempoChange& a, const TempoChange& b) { return a.time < b.time; });
+    int64_t bpm = base_tempo_;
+    size_t next = 0;
+    for (int p = 0; p < kPatternCount; ++p) {
+        for (; next < changes.size() && changes[next].time < spans_[p + 1]; ++next) bpm = changes[next].bpm;
+        pattern_bpm_[p] = bpm;
+    }
+}
+
+void Importer::build_grid(int p) {
+    Pattern& pattern = ctx_.patterns[p];
+    recompute_division_ticks(ctx_.settings, pattern);
+    const int d = pattern.divisions_per_beat;
+    const int n = pattern.measure_divisions();
+    std::array<int64_t, kMaxMeasureDivisions + 1>& times = grid_[p];
+    times[0] = spans_[p];
+    for (int k = 1; k < n; ++k) times[k] = times[k - 1] + pattern.division_ticks[(k - 1) % d];
+    times[n] = spans_[p + 1];
+}
+
+int Importer::line_for(int p, int channel, int key) {
+    PatternLine* lines = ctx_.patterns[p].lines.data();
+    for (int i = 0; i < kLineCount; ++i)
+        if (assigned_[p][i] && lines[i].channel == channel && lines[i].key == key) return i;
+    if (ctx_.import.import_kit_choice != 2) return -1;
+    for (int i = 0; i < kLineCount; ++i) {
+        if (assigned_[p][i]) continue;
+        assigned_[p][i] = true;
+        lines[i].channel = static_cast<uint8_t>(channel);
+        lines[i].key = static_cast<int8_t>(key);
+        return i;
+    }
+    return -1;  // twenty drums in this pattern already
+}
+
+// One note into pattern p, whose span holds its start. False once the note
+// store is full.
+bool Importer::import_note(const SmfNote& note, int p) {
+    const int64_t start = scaled(note.start);
+    const int64_t end = scaled(note.end == note.start ? note.start + 1 : note.end);
+    const Pattern& pattern = ctx_.patterns[p];
+    const int n = pattern.measure_divisions();
+    const int64_t* times = grid_[p].data();
+    const int a = static_cast<int>(std::upper_bound(times, times + n + 1, start) - times) - 1;
+    int length = 0;
+    if (end >= times[n]) {
+        length = n - a;
+    } else {
+        const int k = std::max<int>(0, static_cast<int>(std::lower_bound(times, times + n + 1, end) - times) - 1);
+        length = k - a + 1;
+    }
+    length = std::max(length, 1);
+    const int line = line_for(p, note.channel, note.key);
+    if (line < 0 || find_note_at(ctx_, p, line, a) >= 0) return true;
+    length = std::min(length, next_note_start(ctx_, p, line, a) - a);
+    const int loudness = nearest_loudness(ctx_.settings, note.velocity);
+    return insert_note(ctx_, p, line, a, length, loudness, false);
+}
+
+void Importer::layered_import() {
+    if (ctx_.import.import_meter_choice == 2) layered_best_fit();
+    compute_spans();
+    layered_tempi();
+    for (int p = 0; p < kPatternCount; ++p) build_grid(p);
+    for (size_t t = 0; t < file_.tracks.size() && !store_full_; ++t) {
+        if (!selected(t)) continue;
+        for (const SmfNote& note : file_.tracks[t].notes) {
+            if (!ctx_.import.channel_filter[note.channel]) continue;
+            const int64_t start = scaled(note.start);
+            if (start < 0 || start >= spans_[kPatternCount]) continue;
+            const int p = static_cast<int>(std::upper_bound(spans_.begin(), spans_.end(), start) - spans_.begin()) - 1;
+            if (!import_note(note, p)) {
+                store_full_ = true;
+                break;
+            }
+        }
+    }
+}
+
+// Format 2: each selected track is one pattern, from its own time 0.
+void Importer::track_patterns() {
+    int p = 0;
+    for (size_t t = 0; t < file_.tracks.size() && p < kPatternCount && !store_full_; ++t) {
+        if (!selected(t)) continue;
+        const SmfTrack& track = file_.tracks[t];
+        spans_[p] = 0;
+        if (ctx_.import.import_meter_choice == 2) {
+            for (const SmfTimeSignature& ts : track.time_signatures) {
+                const SmfMeter meter = best_fit_meter(ts);
+                if (!meter.valid || scaled(ts.time) >= pattern_length(p)) continue;
+                set_meter(p, meter);
+                break;
+            }
+        }
+        spans_[p + 1] = pattern_length(p);
+        pattern_bpm_[p] = 0;
+        for (const SmfTempo& tempo : track.tempos) {
+            const int64_t bpm = event_bpm(tempo);
+            if (bpm == 0 || scaled(tempo.time) >= spans_[p + 1]) continue;
+            if (p == 0 && tempo.time == 0) base_tempo_ = bpm;
+            pattern_bpm_[p] = bpm;
+            break;
+        }
+        build_grid(p);
+        for (const SmfNote& note : track.notes) {
+            const int64_t start = scaled(note.start);
+            if (!ctx_.import.channel_filter[note.channel] || start < 0 || start >= spans_[p + 1]) continue;
+            if (!import_note(note, p)) {
+                store_full_ = true;
+                break;
+            }
+        }
+        ++p;
+    }
+    for (int q = 0; q < kPatternCount; ++q)
+        if (pattern_bpm_[q] == 0) pattern_bpm_[q] = base_tempo_;
+}
+
+// Measure m plays pattern m, up to the last pattern that holds a note.
+void Importer::write_score() {
+    score_clear(ctx_);
+    int last = -1;
+    for (int p = 0; p < kPatternCount; ++p)
+        if (ctx_.patterns[p].note_count > 0) last = p;
+    for (int m = 0; m <= last; ++m) ctx_.score.pat[m] = static_cast<int16_t>(m);
+    ctx_.score.measure_count = static_cast<int16_t>(std::max(32, last + 1));
+    const int16_t last_measure = static_cast<int16_t>(ctx_.score.measure_count - 1);
+    ctx_.play_settings.section_end = last_measure;
+    ctx_.play.range_end = last_measure;
+}
+
+// The song's tempo within the timebase's range; each pattern's tempo scale
+// then makes it play at its own tempo from the file.
+void Importer::finish() {
+    Settings& s = ctx_.settings;
+    const TimebaseRow& row = kTimebases[s.timebase_index];
+    s.tempo = static_cast<int16_t>(std::clamp<int64_t>(base_tempo_, row.lowest_tempo, row.highest_tempo));
+    for (int p = 0; p < kPatternCount; ++p) {
+        Pattern& pattern = ctx_.patterns[p];
+        for (int i = 0; i < kLineCount; ++i) {
+            if (assigned_[p][i]) continue;
+            pattern.lines[i].channel = 0;
+            pattern.lines[i].key = 0;
+        }
+        const double scale = pattern.tempo_scale * double(pattern_bpm_[p]) / s.tempo;
+        pattern.tempo_scale = static_cast<float>(std::clamp(scale, kLowestTempoScale, kHighestTempoScale));
+    }
+    recompute_all_division_ticks(ctx_);
+    write_score();
+    s.current_pattern = 0;
+    s.work_changed = 1;
+}
+
+ImportOutcome Importer::run() {
+    const auto& filter = ctx_.import.channel_filter;
+    if (std::none_of(filter.begin(), filter.end(), [](int16_t c) { return c != 0; }))
+        return ImportOutcome::no_channels;
+    bool any_track = false;
+    for (size_t t = 0; t < file_.tracks.size(); ++t) any_track = any_track || selected(t);
+    if (!any_track) return ImportOutcome::no_tracks;
+
+    const SmfTimebase timebase = smf_timebase(file_.division);
+    ctx_.settings.timebase_index = static_cast<int16_t>(timebase.timebase_index);
+    ppqn_ = timebase_ppqn(timebase.timebase_index);
+    tick_scale_ = timebase.tick_scale;
+    reset_patterns();
+    if (file_.format == 2) track_patterns();
+    else layered_import();
+    finish();
+    return store_full_ ? ImportOutcome::store_full : ImportOutcome::imported;
+}
+
+}  // namespace
+
+int import_message(ImportOutcome outcome) {
+    switch (outcome) {
+    case ImportOutcome::no_channels: return 6;
+    case ImportOutcome::no_tracks: return 7;
+    case ImportOutcome::store_full: return 1;
+    default: return 0;
+    }
+}
+
+SmfMeter best_fit_meter(const SmfTimeSignature& ts) {
+    SmfMeter m;
+    if (ts.clocks_per_click == 0) return m;
+    // The denominator is worked out in eight bits, as the file stores it.
+    const int denominator = ts.denominator_power < 8 ? (1 << ts.denominator_power) & 0xFF : 0;
+    m.divisions = ts.numerator % 3 == 0 && denominator % 8 == 0 ? 24 : 32;
+    m.beats = std::clamp<int>(ts.numerator, 1, kMaxBeats);
+    while (m.beats * m.divisions > kMaxMeasureDivisions) m.divisions /= 2;
+    m.tempo_scale = 24.0 / ts.clocks_per_click;
+    m.valid = true;
+    return m;
+}
+
+SmfTimebase smf_timebase(int division) {
+    for (int i = 0; i < kTimebaseCount; ++i)
+        if (kTimebases[i].ppqn == division) return {i, 1.0};
+    return {4, division > 0 ? 120.0 / division : 1.0};
+}
+
+int nearest_loudness(const Settings& settings, int velocity) {
+    int best = 0;
+    for (int i = 1; i < kLoudnessSteps; ++i)
+        if (std::abs(settings.loudness_table[i] - velocity) < std::abs(settings.loudness_table[best] - velocity))
+            best = i;
+    return best;
+}
+
+ImportOutcome import_smf(Context& ctx, const SmfFile& file, std::span<const int16_t> track_on) {
+    return Importer(ctx, file, track_on).run();
+}
+
+}  // namespace kadenzo
