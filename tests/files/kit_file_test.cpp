@@ -112,7 +112,9 @@ TEST_P(KitReadTest, ReadsOrRefuses) {
     EXPECT_STREQ(data.lines[0].name.data(), c.name);
     EXPECT_EQ(data.lines[0].channel, c.channel);
     EXPECT_EQ(data.lines[0].key, c.key);
-    if (data.has_ports) EXPECT_EQ(data.lines[0].port_mask, c.port_mask);
+    if (data.has_ports) {
+        EXPECT_EQ(data.lines[0].port_mask, c.port_mask);
+    }
 }
 
 std::string table_text(const std::string& first_entry) {
