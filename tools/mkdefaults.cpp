@@ -18,24 +18,14 @@
 #include "core/division_ticks.h"
 #include "core/note_store.h"
 #include "files/document_file.h"
+#include "drum_kits.h"
 
 namespace kadenzo {
 namespace {
 
-constexpr uint8_t kDrumChannel = 9;  // channel 10 as the wire counts
-
-struct DrumVoice {
-    const char* name;  // at most 11 characters
-    int8_t key;        // General MIDI percussion key
-};
-
-// Line order of every pattern: the voices used most come first.
-constexpr std::array<DrumVoice, kLineCount> kKit{{
-    {"Kick", 36}, {"Snare", 38}, {"Closed Hat", 42}, {"Open Hat", 46}, {"Low Tom", 45},
-    {"Mid Tom", 47}, {"High Tom", 50}, {"Crash", 49}, {"Ride", 51}, {"Clap", 39},
-    {"Rim", 37}, {"Cowbell", 56}, {"Tambourine", 54}, {"Pedal Hat", 44}, {"Ride Bell", 53},
-    {"Splash", 55}, {"Shaker", 70}, {"Claves", 75}, {"Hi Conga", 63}, {"Low Conga", 64},
-}};
+using tools::kDrumChannel;
+// Line order of every pattern.
+constexpr const tools::KitVoices& kKit = tools::kGeneralMidiKit;
 
 enum Line : int { kKick = 0, kSnare, kClosedHat, kOpenHat, kLowTom, kMidTom, kHighTom, kCrash, kRide, kClap, kRim };
 

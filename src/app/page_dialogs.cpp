@@ -5,6 +5,8 @@
 #include "files/file_management.h"
 #include "interface/midi_dialogs.h"
 #include "pattern/display_dialogs.h"
+#include "pattern/kit_dialogs.h"
+#include "pattern/metric_design_dialog.h"
 #include "pattern/pattern_dialogs.h"
 #include "playback/settings_dialogs.h"
 
@@ -18,6 +20,14 @@ int current_pattern(const ui::Toolkit& tk) { return tk.ctx.settings.current_patt
 
 ui::PageDialogs make_page_dialogs(Program& program) {
     ui::PageDialogs d;
+    // Meters and kits.
+    d.pattern_meter = pattern::metric_design_dialog;
+    d.kit_editor = pattern::kit_edit_dialog;
+    d.copy_kit = pattern::kit_copy_dialog;
+    d.set_all_channels = [](ui::Toolkit& tk) { return pattern::set_all_dialog(tk, 0); };
+    d.set_all_ports = [](ui::Toolkit& tk) { return pattern::set_all_dialog(tk, 1); };
+    d.load_kit = pattern::kit_load_dialog;
+    d.save_kit = pattern::kit_save_dialog;
     d.clear_score = [](ui::Toolkit& tk) { return pattern::clear_dialog(tk, pattern::ClearWhat::score); };
     // Files.
     d.delete_files = [](ui::Toolkit& tk) { return delete_files_dialog(tk); };

@@ -11,6 +11,8 @@
 #include "app/plain_pages.h"
 #include "core/fatal.h"
 #include "core/file_search.h"
+#include "files/kit_file.h"
+#include "pattern/kit_dialogs.h"
 #include "playback/interface_setup.h"
 #include "ui/messages.h"
 
@@ -98,6 +100,7 @@ FileDialogServices Program::file_services() {
     services.reconfigure_ports = [this](Context& c) {
         if (playback) reconfigure_ports(c, playback->manager);
     };
+    services.kit_load = [](Context& c, int target) { return kit_load(c, target, pattern::output_port_count(c)); };
     return services;
 }
 

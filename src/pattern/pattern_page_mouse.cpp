@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "pattern/kit_dialogs.h"
+#include "pattern/name_entry.h"
 #include "pattern/pattern_dialogs.h"
 #include "pattern/pattern_ops.h"
 #include "pattern/pattern_page.h"
@@ -37,16 +39,6 @@ void while_held(ui::Toolkit& tk, int button, F moved) {
         if ((ui::read_mouse(tk) & button) == 0) return;
         moved();
     }
-}
-
-// A name typed over its field; an empty entry keeps the old name.
-template <std::size_t N>
-void edit_name(ui::Toolkit& tk, const gfx::Rect& field, std::array<char, N>& name) {
-    char text[N] = {};
-    ui::textbox(tk, field, static_cast<int>(N) - 1, std::string_view(name.data(), strnlen(name.data(), N)), text);
-    if (text[0] == '\0') return;
-    name.fill(0);
-    std::memcpy(name.data(), text, strnlen(text, N - 1));
 }
 
 }  // namespace
@@ -255,8 +247,7 @@ void PatternPage::click_second_cell(int r) {
         line.key = static_cast<int8_t>(number_entry(kAreaSecondCell + r, 3, static_cast<uint8_t>(line.key), 0, 127, true));
         break;
     case kShowPort: {
-        const InterfaceDriver* drv = ui::configured_interface(ctx());
-        const int ports = drv ? std::max<int>(1, drv->output_port_count) : 1;
+        const int ports = output_port_count(ctx());
         const int port = number_entry(kAreaSecondCell + r, 2, port_number(line.port_mask), 1, ports, true);
         line.port_mask = static_cast<uint16_t>(1u << (port - 1));
         break;
@@ -275,13 +266,13 @@ void PatternPage::click_second_cell(int r) {
 }
 
 void PatternPage::edit_line_name(int r) {
-    edit_name(tk_, name_cell_rect(r), current().lines[r].name);
+    edit_name_field(tk_, name_cell_rect(r), current().lines[r].name);
     ctx().settings.work_changed = 1;
     draw_line_row(r);
 }
 
 void PatternPage::edit_pattern_name() {
-    edit_name(tk_, fixed_area(kAreaNameBox), current().name);
+    edit_name_field(tk_, fixed_area(kAreaNameBox), current().name);
     ctx().settings.work_changed = 1;
     draw_name_box();
 }

@@ -2,14 +2,17 @@
 // into a document on a colour and on a two-colour display: a refused input
 // must leave the document exactly as it was; an accepted one must save and
 // load back to the same bytes. Every input is read as a MIDI file too; one
-// that is accepted is imported, and the patterns it gives must be whole. The
-// same input is read as a driver file by the interface page's list and by the
-// driver manager. Built with clang apart from the main build.
+// that is accepted is imported, and the patterns it gives must be whole. It
+// is also read as a kit file (or older table) into a pattern and into the
+// DrumKit: a refused one must leave every kit as it was. And it is read as a
+// driver file by the interface page's list and by the driver manager. Built
+// with clang apart from the main build.
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/context.h"
@@ -17,6 +20,7 @@
 #include "files/document_convert.h"
 #include "files/document_file.h"
 #include "files/document_writer.h"
+#include "files/kit_file.h"
 #include "files/smf_import.h"
 #include "files/smf_reader.h"
 #include "playback/driver_header.h"
@@ -158,6 +162,55 @@ struct DriverTarget {
     }
 };
 
+ // The kits of all patterns and the DrumKit, as bytes.
+std::vector<uint8_t> kit_fingerprint(const Context& ctx) {
+    std::string out;
+    for (const Pattern& pattern : ctx.patterns) out += write_kit_file(pattern);
+    for (const KitLine& line : ctx.kit.lines) {
+        out.append(line.name.data(), line.name.size());
+        out += static_cast<char>(line.channel);
+        out += static_cast<char>(line.key);
+    }
+    out += static_cast<char>(ctx.settings.work_changed);
+    return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+int read_back(Context& ctx, int target, const std::string& text) {
+    return kit_load_bytes(ctx, target, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 8);
+}
+
+struct KitTarget {
+    Context ctx{Target::fuzz_hooks()};
+    std::vector<uint8_t> base_fingerprint = kit_fingerprint(ctx);
+
+    void run(std::span<const uint8_t> bytes, int target) {
+        const Pattern before = ctx.patterns[7];
+        if (kit_load_bytes(ctx, target, bytes, 8) != 0) {
+            if (kit_fingerprint(ctx) != base_fingerprint) std::abort();
+            return;
+        }
+        if (target >= 0) check_written(target, before);
+        ctx.patterns[7] = before;
+        ctx.kit = DrumKit();
+        if (kit_fingerprint(ctx) != base_fingerprint) std::abort();
+    }
+    // A loaded kit written and read again keeps its channels, keys and ports;
+    // its names settle after one more round.
+    void check_written(int target, const Pattern& before) {
+        const Pattern loaded = ctx.patterns[target];
+        const std::string first = write_kit_file(loaded);
+        ctx.patterns[target] = before;
+        if (read_back(ctx, target, first) != 0) std::abort();
+        for (int i = 0; i < kLineCount; ++i) {
+            const PatternLine& a = loaded.lines[i];
+            const PatternLine& b = ctx.patterns[target].lines[i];
+            if (a.channel != b.channel || a.key != b.key || a.port_mask != b.port_mask) std::abort();
+        }
+        const std::string second = write_kit_file(ctx.patterns[target]);
+        if (read_back(ctx, target, second) != 0 || write_kit_file(ctx.patterns[target]) != second) std::abort();
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -170,5 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     colour.run_smf(bytes);
     static DriverTarget drivers;
     drivers.run(bytes);
+    static KitTarget kits;
+    kits.run(bytes, 7);
+    kits.run(bytes, -1);
     return 0;
 }

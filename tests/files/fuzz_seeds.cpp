@@ -1,13 +1,15 @@
 // Writes the seed corpus of the document fuzzer into the directory given:
 // documents of both versions and both display types, and score files of both
-// versions, made by the program's own writer (and by hand for version 1) so
-// that they follow the format as it is.
+// versions, and a kit file and an older kit table, made by the program's own
+// writer (and by hand for version 1 and the table) so that they follow the
+// format as it is.
 #include <cstdio>
 #include <string>
 
 #include "document_sample.h"
 #include "files/document_convert.h"
 #include "files/document_writer.h"
+#include "files/kit_file.h"
 #include "files/safe_file.h"
 #include "smf_builder.h"
 #include "version1_file.h"
@@ -50,5 +52,10 @@ int main(int argc, char** argv) {
     drums.note(0, 9, 36, 100, 24).note(24, 9, 42, 70, 0).raw(30, {0xF0, 0x02, 0x01, 0xF7});
     drums.raw(40, {0xC9, 0x01}).raw(50, {0xB9, 0x07, 0x64}).note(300, 9, 38, 127, 12, true);
     ok &= save(dir, "drums.mid", midi.bytes(true));
+    const std::string kit = write_kit_file(sample.patterns[0]);
+    ok &= save(dir, "sample.kit", std::vector<uint8_t>(kit.begin(), kit.end()));
+    std::string table = "{ an older table { nested } }\n";
+    for (int i = 0; i < kLineCount; ++i) table += "\"Drum " + std::to_string(i + 1) + "\" 10 " + std::to_string(35 + i) + " 64 5\n";
+    ok &= save(dir, "sample.tbl", std::vector<uint8_t>(table.begin(), table.end()));
     return ok ? 0 : 1;
 }

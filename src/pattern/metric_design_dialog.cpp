@@ -1,0 +1,184 @@
+// "Edit Pattern Metric Design": pattern buttons choose the pattern being
+// edited; its name and the two value rows show the copies, which reach the
+// patterns only on "OK".
+#include "pattern/metric_design_dialog.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/fatal.h"
+#include "pattern/metric_design.h"
+#include "pattern/name_entry.h"
+#include "pattern/pattern_dialogs.h"
+#include "ui/dbox.h"
+#include "ui/draw.h"
+#include "ui/modal.h"
+
+namespace kadenzo::pattern {
+
+namespace {
+
+constexpr int kPatternFirst = 0;
+constexpr int kMeterFirst = kPatternFirst + kPatternCount;
+constexpr int kNameField = kMeterFirst + kMeterButtons;
+constexpr int kStartTimes = kNameField + 1;
+constexpr int kDurations = kStartTimes + 1;
+constexpr int kCancel = kDurations + 1;
+constexpr int kOk = kCancel + 1;
+constexpr int kButtonCount = kOk + 1;
+
+constexpr const char* kTitle = "Edit Pattern Metric Design";
+constexpr int kFrame = 3;
+const gfx::Rect kNameShadow(70, 272, 291, 286);
+constexpr int kOkFlags = kRedrawName | kRedrawGrid;  // 48
+
+using Name = std::array<char, 24>;
+
+class MetricDesignDialog {
+public:
+    explicit MetricDesignDialog(ui::Toolkit& tk)
+        : tk_(tk), ctx_(tk.ctx), edited_(tk.ctx.settings.current_pattern),
+          ppqn_rule_(tk.ctx.settings.timebase_index == 0) {}
+    int run();
+
+private:
+    void take_copies();
+    void layout();
+    void draw();
+    void draw_name();
+    void draw_rows() { draw_meter_rows(tk_, kMeterFirst, beats_[edited_], divisions_[edited_], ppqn_rule_); }
+    void draw_options();
+    void choose(int p);
+    void edit_name();
+    void store();
+    const gfx::Rect& button(int i) const { return tk_.dbox.br[i]; }
+
+    ui::Toolkit& tk_;
+    Context& ctx_;
+    int edited_;
+    const bool ppqn_rule_;
+    std::vector<Name> names_;
+    std::array<int, kPatternCount> beats_{};
+    std::array<int, kPatternCount> divisions_{};
+};
+
+// The name copies are obtained when the dialog opens, as the meters are.
+void MetricDesignDialog::take_copies() {
+    try {
+        names_.resize(kPatternCount);
+    } catch (const std::bad_alloc&) {
+        fatal(ctx_, "Out of memory: [meterbox.c: n_name]", true);
+    }
+    for (int p = 0; p < kPatternCount; ++p) {
+        names_[p] = ctx_.patterns[p].name;
+        beats_[p] = ctx_.patterns[p].beats_per_measure;
+        divisions_[p] = ctx_.patterns[p].divisions_per_beat;
+    }
+}
+
+void MetricDesignDialog::layout() {
+    ui::dbox_open(tk_, kButtonCount, 26, 33, 694, 326);
+    for (int i = 0; i < kPatternCount; ++i) {
+        const int dx = 24 * (i % 5);
+        const int dy = 15 * (i / 5);
+        ui::dbox_button(tk_, kPatternFirst + i, 117 + dx, 236 - dy, 141 + dx, 251 - dy, std::to_string(i + 1));
+    }
+    layout_meter_rows(tk_, kMeterFirst, 452, 238, 160);
+    ui::dbox_button(tk_, kNameField, 66, 274, 288, 289, "");
+    ui::dbox_button(tk_, kStartTimes, 299, 184, 314, 193, "");
+    ui::dbox_button(tk_, kDurations, 299, 170, 314, 179, "");
+    ui::dbox_button(tk_, kCancel, 275, 53, 355, 70, "Cancel");
+    ui::dbox_button(tk_, kOk, 365, 53, 445, 70, "OK");
+}
+
+void MetricDesignDialog::draw() {
+    layout();
+    ui::dbox_draw(tk_, 1, kFrame, kTitle);
+    ui::draw_text(tk_, 117, 255, "Pattern");
+    ui::frame_box(tk_, gfx::Rect(111, 95, 244, 267), 2);
+    ui::draw_text(tk_, 453, 255, "Beats per Measure");
+    ui::draw_text(tk_, 453, 177, "Divisions per Beat");
+    ui::frame_box(tk_, gfx::Rect(280, 161, 420, 214), 1);
+    ui::draw_text(tk_, 290, 201, "Rescale...");
+    ui::draw_text(tk_, 321, 185, "Start Times");
+    ui::draw_text(tk_, 321, 171, "Durations");
+    ui::invert_inside(tk_, button(kPatternFirst + edited_));
+    ui::fill_inside(tk_, kNameShadow, gfx::PATTERN_SOLID);
+    ui::frame_box(tk_, kNameShadow, 1);
+    ui::erase_box(tk_, button(kNameField));
+    ui::frame_box(tk_, button(kNameField), 1);
+    draw_name();
+    draw_rows();
+    draw_options();
+}
+
+void MetricDesignDialog::draw_name() {
+    const Name& name = names_[edited_];
+    ui::draw_field(tk_, button(kNameField), std::string_view(name.data(), ::strnlen(name.data(), name.size())));
+}
+
+void MetricDesignDialog::draw_options() {
+    ui::option_button(tk_, button(kStartTimes), ctx_.settings.rescale_starts);
+    ui::option_button(tk_, button(kDurations), ctx_.settings.rescale_durations);
+}
+
+void MetricDesignDialog::choose(int p) {
+    if (p == edited_) return;
+    ui::invert_inside(tk_, button(kPatternFirst + edited_));
+    edited_ = p;
+    ui::invert_inside(tk_, button(kPatternFirst + edited_));
+    draw_name();
+    draw_rows();
+}
+
+void MetricDesignDialog::edit_name() {
+    edit_name_field(tk_, button(kNameField), names_[edited_]);
+    draw_name();
+}
+
+void MetricDesignDialog::store() {
+    for (int p = 0; p < kPatternCount; ++p) {
+        ctx_.patterns[p].name = names_[p];
+        change_meter(ctx_, p, beats_[p], divisions_[p]);
+    }
+    ctx_.settings.work_changed = 1;
+}
+
+int MetricDesignDialog::run() {
+    take_copies();
+    draw();
+    for (;;) {
+        const ui::DialogEvent e = ui::dialog_event(tk_);
+        if (e.cancel() || (e.click && e.hit == kCancel)) {
+            ui::dbox_close(tk_, 0);
+            return 0;
+        }
+        if (e.accept() || (e.click && e.hit == kOk)) {
+            store();
+            ui::dbox_close(tk_, kOkFlags);
+            return kOkFlags;
+        }
+        if (!e.click || e.hit < 0) continue;
+        if (e.hit < kMeterFirst) {
+            choose(e.hit - kPatternFirst);
+        } else if (e.hit < kNameField) {
+            click_meter_rows(tk_, kMeterFirst, e.hit, beats_[edited_], divisions_[edited_], ppqn_rule_);
+        } else if (e.hit == kNameField) {
+            edit_name();
+        } else if (e.hit == kStartTimes || e.hit == kDurations) {
+            int16_t& option = e.hit == kStartTimes ? ctx_.settings.rescale_starts : ctx_.settings.rescale_durations;
+            option = option ? 0 : 1;
+            ctx_.settings.work_changed = 1;  // the options are kept in the document
+            draw_options();
+        }
+    }
+}
+
+}  // namespace
+
+int metric_design_dialog(ui::Toolkit& tk) { return MetricDesignDialog(tk).run(); }
+
+}  // namespace kadenzo::pattern

@@ -1,0 +1,50 @@
+// "Design Metric Structure": two rows of value buttons and "Cancel" / "OK".
+#include "pattern/metric_structure_dialog.h"
+
+#include "pattern/metric_design.h"
+#include "ui/dbox.h"
+#include "ui/draw.h"
+#include "ui/modal.h"
+
+namespace kadenzo::pattern {
+
+namespace {
+
+constexpr int kMeterFirst = 0;
+constexpr int kCancel = kMeterFirst + kMeterButtons;
+constexpr int kOk = kCancel + 1;
+constexpr int kButtonCount = kOk + 1;
+constexpr bool kNoPpqnRule = false;
+
+}  // namespace
+
+int metric_structure_dialog(ui::Toolkit& tk) {
+    ImportSettings& import = tk.ctx.import;
+    int beats = import.import_beats;
+    int divisions = import.import_divisions;
+    ui::dbox_open(tk, kButtonCount, 194, 96, 526, 326);
+    layout_meter_rows(tk, kMeterFirst, 264, 265, 187);
+    ui::dbox_button(tk, kCancel, 275, 111, 355, 128, "Cancel");
+    ui::dbox_button(tk, kOk, 365, 111, 445, 128, "OK");
+    ui::dbox_draw(tk, 1, 3, "Design Metric Structure");
+    ui::draw_text(tk, 265, 282, "Beats per Measure");
+    ui::draw_text(tk, 265, 204, "Divisions per Beat");
+    draw_meter_rows(tk, kMeterFirst, beats, divisions, kNoPpqnRule);
+    for (;;) {
+        const ui::DialogEvent e = ui::dialog_event(tk);
+        if (e.cancel() || (e.click && e.hit == kCancel)) {
+            ui::dbox_close(tk, 0);
+            return 0;
+        }
+        if (e.accept() || (e.click && e.hit == kOk)) {
+            import.import_beats = static_cast<int16_t>(beats);
+            import.import_divisions = static_cast<int16_t>(divisions);
+            tk.ctx.settings.work_changed = 1;
+            ui::dbox_close(tk, 0);
+            return 1;
+        }
+        if (e.click) click_meter_rows(tk, kMeterFirst, e.hit, beats, divisions, kNoPpqnRule);
+    }
+}
+
+}  // namespace kadenzo::pattern
