@@ -127,7 +127,9 @@ int DriverManager::send_to(uint16_t id, Send send) {
 }
 
 int DriverManager::drv_open(uint16_t id, const void* params) {
-    return call(id, [&](DriverBackend& b) { return b.open(params); });
+    const int result = call(id, [&](DriverBackend& b) { return b.open(params); });
+    open_failure_ = result == 1 ? std::string() : last_error(id);
+    return result;
 }
 
 int DriverManager::drv_send_byte(uint16_t id, uint8_t byte, uint16_t port_mask, int64_t due_ns) {

@@ -117,6 +117,9 @@ public:
     // The back end of a loaded driver; valid until that driver is unloaded.
     drivers::DriverBackend* backend(uint16_t id) const;
     std::string last_error(uint16_t id) const;
+    // Why the last DRV_OPEN failed ("" after one that succeeded), kept after
+    // the driver that failed is unloaded.
+    const std::string& open_failure() const { return open_failure_; }
     uint64_t dropped_sends() const { return dropped_sends_; }
     uint64_t dropped_input_bytes() const { return dropped_input_; }
     void count_dropped_input(uint64_t n) { dropped_input_ += n; }
@@ -158,6 +161,7 @@ private:
     std::function<void()> external_clock_;
     std::atomic<uint64_t> dropped_sends_{0};
     std::atomic<uint64_t> dropped_input_{0};
+    std::string open_failure_;  // foreground only
 };
 
 // Holds a send time for one scope (the sends of one playback division).
