@@ -45,6 +45,7 @@ unsigned available_memory() {
 }
 
 Program::Program(ProgramEnvironment environment) : env(std::move(environment)) {
+    ignore_write_signals();
     // Before any other thread exists, so that every thread inherits the block.
     if (env.watch_signals)
         signals = std::make_unique<SignalWatcher>([this](int signal_number) { platform.end_by_signal(signal_number); });

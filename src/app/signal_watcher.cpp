@@ -36,4 +36,12 @@ void SignalWatcher::watch() {
     }
 }
 
+void ignore_write_signals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 }  // namespace kadenzo

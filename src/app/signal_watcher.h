@@ -35,4 +35,10 @@ private:
     std::thread thread_;
 };
 
+// SIGXFSZ and SIGPIPE ignored for the whole process: a write past the
+// file-size limit or into a pipe whose reader has gone then fails (EFBIG,
+// EPIPE) like any other failed write, and the work is not lost with the
+// process.
+void ignore_write_signals();
+
 }  // namespace kadenzo

@@ -34,6 +34,16 @@ bool set_name(FileName& buffer, std::string_view name) {
     return n == name.size();
 }
 
+// Until the interface page shows it, the reason the installed driver did not
+// open goes to standard error, as one line.
+void report_driver_failure(std::string reason) {
+    if (reason.empty()) return;
+    for (char& c : reason)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "Kadenzo: the interface driver did not open: %s\n", reason.c_str());
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 void Program::start_up() {
@@ -227,7 +237,10 @@ void Program::start_interface() {
     install_playback(*playback);
     ctx->drv.driver_ready = 0;
     load_interface(*ctx, playback->manager, driver_directory());
-    if (ctx->drv.driver_ready == 0) ctx->drv.driver_ready = -1;
+    if (ctx->drv.driver_ready == 0) {
+        ctx->drv.driver_ready = -1;
+        report_driver_failure(playback->manager.open_failure);
+    }
 }
 
 // Step 21; a report that cannot be created is skipped.

@@ -1,16 +1,20 @@
-// The monitor driver. Every open of the pipe is non-blocking, so DRV_OPEN
-// never waits for a writer; the input thread sleeps in poll() on the pipe and
-// a wake-up pipe (through which DRV_CLOSE ends it and new log lines ask for
-// their flush), and flushes the log a moment after lines were written.
+// The monitor driver. Every open of a pipe is non-blocking, so DRV_OPEN never
+// waits for a writer or a reader; the input thread sleeps in poll() on the
+// input pipe and a wake-up pipe (through which DRV_CLOSE ends it and new log
+// lines ask to be written), and writes the log a moment after lines came.
 #include "drivers/monitor_backend.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace kadenzo::drivers {
@@ -18,9 +22,13 @@ namespace kadenzo::drivers {
 namespace {
 
 constexpr const char* LOG_NAME = "kadenzo-midi.log";
+constexpr const char* PREVIOUS_LOG_SUFFIX = ".1";
 constexpr const char* PIPE_NAME = "kadenzo-midi.in";
 // How long a written line may wait for its flush.
 constexpr int FLUSH_DELAY_MS = 20;
+// Lines kept for a pipe's reader that is slow to take them; beyond this they
+// are dropped.
+constexpr std::size_t MAX_UNWRITTEN = 1 << 20;
 
 // Whole microseconds, rounded down also before the opening moment.
 int64_t floor_us(int64_t ns) { return ns >= 0 ? ns / 1000 : -((-ns + 999) / 1000); }
@@ -28,6 +36,47 @@ int64_t floor_us(int64_t ns) { return ns >= 0 ? ns / 1000 : -((-ns + 999) / 1000
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
+}
+
+// A write that never ends the process with SIGPIPE when the log is a pipe
+// whose reader has gone: the signal is held back for this thread during the
+// write and taken away again if the write raised it.
+ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
+    sigset_t pipe_signal;
+    sigset_t old_mask;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+    const ssize_t n = ::write(fd, data, size);
+    const int write_errno = errno;
+    if (n < 0 && write_errno == EPIPE && !was_pending) {
+        const timespec no_wait{};
+        while (sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    errno = write_errno;
+    return n;
+}
+
+// A fresh log: an earlier log file is kept under the name with ".1". A
+// named pipe is opened only when a reader is there (never waiting for one).
+int open_log(const std::filesystem::path& path, std::string& error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::string previous = path.string() + PREVIOUS_LOG_SUFFIX;
+        ::rename(path.c_str(), previous.c_str());  // if it fails, the old log is started afresh
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+    if (errno == ENXIO)
+        error = "can't write " + path.string() + ": it is a named pipe that no program reads";
+    else
+        error = "can't write " + path.string() + ": " + std::strerror(errno);
+    return -1;
 }
 
 }  // namespace
@@ -41,17 +90,15 @@ MonitorBackend::~MonitorBackend() { close(); }
 int MonitorBackend::open(const void*) {
     std::lock_guard lock(open_mutex_);
     if (open_) return 1;
-    std::filesystem::path path = options_.directory / LOG_NAME;
-    std::FILE* log = std::fopen(path.c_str(), "a");
+    std::string error;
+    const int log = open_log(options_.directory / LOG_NAME, error);
     {
         std::lock_guard log_lock(log_mutex_);
-        if (!log) {
-            error_ = "can't write " + path.string() + ": " + std::strerror(errno);
-            return 0;
-        }
-        error_.clear();
+        error_ = error;
+        if (log < 0) return 0;
         open_ns_ = options_.clock();
-        log_ = log;
+        log_fd_ = log;
+        unwritten_.clear();
     }
     char text[224];
     std::snprintf(text, sizeof text,
@@ -73,8 +120,8 @@ int MonitorBackend::close() {
     input_.clear_callback();
     log_remark("closed");
     std::lock_guard log_lock(log_mutex_);
-    std::fclose(log_);
-    log_ = nullptr;
+    close_fd(log_fd_);
+    unwritten_.clear();
     return 1;
 }
 
@@ -121,9 +168,24 @@ void MonitorBackend::poke_input_thread() {
 }
 
 void MonitorBackend::flush_log() {
-    if (!unflushed_ || !log_) return;
-    unflushed_ = false;
-    if (std::fflush(log_) != 0) error_ = std::string("can't write ") + LOG_NAME + ": " + std::strerror(errno);
+    if (unwritten_.empty() || log_fd_ < 0) return;
+    std::size_t done = 0;
+    while (done < unwritten_.size()) {
+        const ssize_t n = write_without_sigpipe(log_fd_, unwritten_.data() + done, unwritten_.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN && unwritten_.size() - done <= MAX_UNWRITTEN) {
+            unwritten_.erase(0, done);  // the pipe is full: the rest waits for the next flush
+            return;
+        }
+        error_ = std::string("can't write ") + LOG_NAME + ": " +
+                 (n < 0 ? std::strerror(errno) : "nothing written") + "; log lines were lost";
+        break;
+    }
+    unwritten_.clear();
 }
 
 void MonitorBackend::input_loop() {
@@ -132,7 +194,7 @@ void MonitorBackend::input_loop() {
         bool waiting;
         {
             std::lock_guard lock(log_mutex_);
-            waiting = unflushed_;
+            waiting = !unwritten_.empty();
         }
         pollfd fds[2] = {{pipe_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
         const int ready = ::poll(fds, 2, waiting ? FLUSH_DELAY_MS : -1);
@@ -169,16 +231,15 @@ std::string MonitorBackend::port_remark(const char* what, unsigned mask, int dig
 
 void MonitorBackend::log_remark(const std::string& text) {
     std::lock_guard lock(log_mutex_);
-    if (!log_) return;
-    std::fprintf(log_, "# %s\n", text.c_str());
-    unflushed_ = true;
+    if (log_fd_ < 0) return;
+    unwritten_ += "# " + text + "\n";
     flush_log();
 }
 
 int MonitorBackend::log_event(const char* kind, int64_t time_ns, uint16_t port_mask,
                               const uint8_t* bytes, std::size_t count, int64_t handed_ns) {
     std::lock_guard lock(log_mutex_);
-    if (!log_) return 0;
+    if (log_fd_ < 0) return 0;
     std::string line = std::to_string(floor_us(time_ns - open_ns_));
     char field[16];
     std::snprintf(field, sizeof field, " %s %04x", kind, port_mask);
@@ -190,14 +251,10 @@ int MonitorBackend::log_event(const char* kind, int64_t time_ns, uint16_t port_m
     // When the send reached the driver, so a late sender shows in the log.
     if (handed_ns != kNotHanded) line += " handed " + std::to_string(floor_us(handed_ns - open_ns_));
     line += '\n';
-    // A failed write (disk full) loses the line, not the music: the send is
-    // still accepted, and the reason kept for the user.
-    if (std::fputs(line.c_str(), log_) < 0) {
-        error_ = std::string("can't write ") + LOG_NAME + ": " + std::strerror(errno);
-        return 1;
-    }
-    const bool first = !unflushed_;
-    unflushed_ = true;
+    // A line that cannot be written (disk full, reader gone) is lost, not the
+    // music: the send is accepted either way.
+    const bool first = unwritten_.empty();
+    unwritten_ += line;
     if (!flusher_) flush_log();
     else if (first) poke_input_thread();
     return 1;

@@ -1,10 +1,12 @@
-// The "monitor" back end, the diagnostic driver: every event sent is appended
+// The "monitor" back end, the diagnostic driver: every event sent is written
 // to "kadenzo-midi.log" with its time, port mask and bytes; input bytes are
-// read from the named pipe "kadenzo-midi.in" on a thread of its own.
+// read from the named pipe "kadenzo-midi.in" on a thread of its own. Each
+// DRV_OPEN starts a fresh log and keeps the one before as
+// "kadenzo-midi.log.1"; the log may also be a named pipe that another
+// program reads, for watching live.
 #pragma once
 
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,7 +57,8 @@ private:
     void start_input();
     void stop_input();
     void input_loop();
-    // Flushes the log when lines are waiting (log_mutex_ held).
+    // Writes the waiting lines (log_mutex_ held). Lines that cannot be
+    // written (disk full, the pipe's reader gone) are lost, not the music.
     void flush_log();
     // Tells the input thread that lines are waiting for their flush.
     void poke_input_thread();
@@ -68,12 +71,12 @@ private:
     int base_port_ = 0xFFFF;
 
     mutable std::mutex log_mutex_;  // the log file and the error text
-    std::FILE* log_ = nullptr;
+    int log_fd_ = -1;               // non-blocking: a pipe's slow reader never stalls a send
     std::string error_;
-    // Lines written but not flushed. While the input thread runs it flushes
-    // them a moment later, so a dense playback costs one write per batch
-    // instead of one per event; without it every line is flushed at once.
-    bool unflushed_ = false;
+    // Lines not yet written. While the input thread runs it writes them a
+    // moment later, so a dense playback costs one write per batch instead of
+    // one per event; without it every line is written at once.
+    std::string unwritten_;
     std::atomic<bool> flusher_{false};
     std::atomic<bool> closing_{false};
 

@@ -5,6 +5,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 
@@ -49,19 +50,25 @@ int64_t frames_to_ns(int64_t frames, int sample_rate) {
 std::optional<std::filesystem::path> read_bank_file(const std::filesystem::path& bank_path,
                                                      std::string& error) {
     std::ifstream in(bank_path);
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        error = "can't read the instrument bank " + bank_path.string();
+    if (!in) {
+        error = "can't read the instrument bank " + bank_path.string() + ": " + std::strerror(errno);
         return std::nullopt;
     }
+    std::string line;
+    std::getline(in, line);
     std::filesystem::path font = trim(line);
     if (font.empty()) {
         error = "the instrument bank " + bank_path.string() + " names no SoundFont";
         return std::nullopt;
     }
     if (font.is_relative()) font = bank_path.parent_path() / font;
+    const std::string named = "the SoundFont " + font.string() + " (named in " + bank_path.string() + ")";
+    if (!std::ifstream(font, std::ios::binary)) {
+        error = "can't read " + named + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
     if (!fluid_is_soundfont(font.c_str())) {
-        error = "the SoundFont " + font.string() + " is missing or not a SoundFont";
+        error = named + " is not a SoundFont file";
         return std::nullopt;
     }
     return font;
@@ -91,7 +98,7 @@ bool SynthRenderer::load_soundfont(const std::filesystem::path& path, std::strin
     if (soundfont_id_ >= 0 && path == soundfont_path_) return true;
     int id = fluid_synth_sfload(synth_, path.c_str(), 1);
     if (id == FLUID_FAILED) {
-        error = "can't load the SoundFont " + path.string();
+        error = "the SoundFont " + path.string() + " is damaged: FluidSynth can't load it";
         return false;
     }
     if (soundfont_id_ >= 0) fluid_synth_sfunload(synth_, soundfont_id_, 1);

@@ -112,23 +112,22 @@ void read_program_set(ByteReader& r, FilePattern& out) {
     }
 }
 
-// Notes must lie on a line, inside the measure, and come in list order.
+// Notes must lie on a line and start inside the measure. A note may reach
+// past the measure's end (playback sends its note off in the next pass) and
+// is kept as it is; notes out of list order are put into it, notes with one
+// start and line keeping their order in the file.
 void read_notes(ByteReader& r, int count, int measure, FilePattern& out) {
     out.notes.assign(count, FileNote{});
-    int previous_start = 0;
-    int previous_line = 0;
     for (FileNote& n : out.notes) {
-        const size_t at = r.position();
         n.line = r.i8_in(0, kLineCount - 1, "note line");
         n.start = r.i8_in(0, measure - 1, "note start");
-        n.length = r.i8_in(1, measure - n.start, "note length");
+        n.length = r.i8_in(1, INT8_MAX, "note length");
         n.loudness = r.u8_in(0, kLoudnessSteps - 1, "note loudness");
         if (!r.ok()) return;
-        if (n.start < previous_start || (n.start == previous_start && n.line < previous_line))
-            r.fail_at(at, "notes out of order");
-        previous_start = n.start;
-        previous_line = n.line;
     }
+    std::stable_sort(out.notes.begin(), out.notes.end(), [](const FileNote& a, const FileNote& b) {
+        return a.start != b.start ? a.start < b.start : a.line < b.line;
+    });
 }
 
 void read_meter(ByteReader& r, FilePattern& out) {

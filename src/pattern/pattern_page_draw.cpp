@@ -229,9 +229,10 @@ void PatternPage::draw_grid_lines(int first, int last, int top_row, int bottom_r
 }
 
 void PatternPage::draw_note(int line, int start, int length, int loudness) {
-    if (line < 0 || line >= kLineCount || start < 0 || length < 1 || start + length > grid_.column_count) return;
+    if (line < 0 || line >= kLineCount || start < 0 || length < 1 || start >= grid_.column_count) return;
     ui::tick(tk_);
-    const int end = start + length;
+    // A note that reaches past the measure's end (from a file) shows up to it.
+    const int end = std::min(start + length, grid_.column_count);
     const int left = grid_.x[start] + 2 + (grid_.beat_boundary(start) ? 1 : 0);
     const int right = grid_.x[end] - 2 - (grid_.beat_boundary(end) ? 1 : 0);
     const gfx::DeviceRect box{left, grid_.y[line] + 2, right, grid_.y[line + 1] - 2};

@@ -3,6 +3,7 @@
 // through the monitor driver, and a termination signal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -136,6 +137,47 @@ TEST_F(ProgramRunTest, ABeatDrawnOnThePatternPageSoundsInTimeThroughTheSynthesiz
         // Quiet just before the beat's moment, loud within 5 ms after it.
         EXPECT_GT(peak(left, t, t + 5 * kMs), 3 * peak(left, t - 40 * kMs, t - 2 * kMs)) << "beat " << beat;
     }
+}
+
+// Under a file-size limit smaller than a document (ulimit -f 20), Alt-S over
+// the loaded document fails like any failed write: no SIGXFSZ, the old file
+// intact, no temporary file left, and the work still marked changed (the end
+// of the script then tries error.kdz, which fails the same way).
+TEST_F(ProgramRunTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
+    fs::copy_file(kRunDir / "defaults.kdz", dir / "work.kdz");
+    const std::string before = read("work.kdz");
+    ASSERT_GT(before.size(), 20u * 1024);
+    const std::string s = script("click 125 273\nkey Alt-S\nwait 300\nkey Enter\nwait 300\nkey y\nwait 300\n"
+                                 "key Esc\nwait 200\n");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 20 * 1024;
+    // The child inherits the limit; the test itself writes nothing meanwhile.
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    test::RunningProgram running = test::start_program({kProgram, "--headless", "--script", s, "work.kdz"}, dir.string());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    const test::ProgramRun run = test::finish_program(running);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("your changed work could not be saved in error.kdz!"), std::string::npos) << run.output;
+    EXPECT_TRUE(read("work.kdz") == before);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// The reason the synthesizer did not open reaches standard error in one line,
+// naming the file and the problem.
+TEST_F(ProgramRunTest, TheReasonTheDriverDidNotOpenIsPrinted) {
+    fs::copy_file(kRunDir / "wavfile.drv", dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "kadenzo.ibk") << "gone.sf2\n";
+    const test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", script("wait 100\n")}, dir.string());
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    const std::string line = "Kadenzo: the interface driver did not open: can't read the SoundFont ";
+    const std::size_t at = run.output.find(line);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const std::string rest = run.output.substr(at, run.output.find('\n', at) - at);
+    EXPECT_NE(rest.find("gone.sf2 (named in "), std::string::npos) << rest;
+    EXPECT_NE(rest.find("kadenzo.ibk): No such file or directory"), std::string::npos) << rest;
 }
 
 TEST_F(ProgramRunTest, TerminationSignalEndsTheRunInOrder) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -84,13 +85,18 @@ TEST_F(MonitorTest, SendsAreLoggedWithIdealTimePortsAndBytes) {
                                                   "2000 ideal 8003 c0 05 handed 5000",
                                                   "20833 ideal ffff f8 handed 5000"}));
 
-    // A second session appends, timed from its own opening.
+    // A second session starts a fresh log, timed from its own opening; the
+    // first one is kept beside it, only the one before.
     clock_.set(t0 + 60'000'000'000);
-    ASSERT_EQ(monitor_->open(nullptr), 1);
-    monitor_->send_byte(0xFA, 0x0001, clock_.now() + 250);
-    monitor_->close();
-    ASSERT_EQ(events().size(), 4u);
-    EXPECT_EQ(events()[3], "0 ideal 0001 fa handed 0");
+    for (int session = 2; session <= 3; ++session) {
+        ASSERT_EQ(monitor_->open(nullptr), 1);
+        monitor_->send_byte(0xFA, 0x0001, clock_.now() + 250 * session);
+        monitor_->close();
+    }
+    EXPECT_EQ(events(), (std::vector<std::string>{"0 ideal 0001 fa handed 0"}));
+    const auto previous = read_lines(dir_.path() / "kadenzo-midi.log.1");
+    EXPECT_EQ(std::count(previous.begin(), previous.end(), "0 ideal 0001 fa handed 0"), 1) << previous.size();
+    EXPECT_EQ(previous.back(), "# closed");
 }
 
 TEST_F(MonitorTest, LinesReachTheFileSoonAfterTheSendsWhileOpen) {
@@ -161,6 +167,35 @@ TEST_F(MonitorTest, NoPipeNoInputButStillOpens) {
     EXPECT_EQ(monitor_->send_3(0x90, 60, 64, 1, clock_.now()), 1);
     EXPECT_EQ(monitor_->close(), 1);
     EXPECT_EQ(events().size(), 1u);
+}
+
+// A named pipe as the log, for watching it live: without a reader the open
+// fails at once with the reason; a reader that goes away during play costs
+// log lines only (the test process does not ignore SIGPIPE).
+TEST_F(MonitorTest, ALogPipeNeverBlocksAndItsReaderMayGoAway) {
+    const std::filesystem::path log = dir_.path() / "kadenzo-midi.log";
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(monitor_->open(nullptr), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_NE(monitor_->last_error().find(log.string() + ": it is a named pipe that no program reads"),
+              std::string::npos)
+        << monitor_->last_error();
+
+    const int reader = ::open(log.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(monitor_->open(nullptr), 1);
+    EXPECT_EQ(monitor_->send_3(0x99, 36, 100, 1, clock_.now()), 1);
+    ::close(reader);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(monitor_->send_3(0x99, 36, 100, 1, clock_.now()), 1);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(monitor_->close(), 1);
+    EXPECT_NE(monitor_->last_error().find("log lines were lost"), std::string::npos) << monitor_->last_error();
+    struct stat st {};
+    ASSERT_EQ(::lstat(log.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));  // never renamed away or replaced
 }
 
 TEST(MonitorBackend, UnwritableDirectoryFailsOpen) {

@@ -172,24 +172,36 @@ TEST(SynthRenderer, MelodicAndPercussionBanks) {
     EXPECT_EQ(renderer.channel_bank(9), 128);
 }
 
+// The reason names the file and what is wrong with it.
 TEST(SynthBackends, MissingBankFailsOpen) {
     TempDir dir;
+    const std::string bank = (dir.path() / "kadenzo.ibk").string();
+    const std::string damaged = (dir.path() / "damaged.sf2").string();
+    {
+        // A SoundFont's RIFF header and nothing of its contents.
+        std::ofstream out(damaged, std::ios::binary);
+        out.write("RIFF\x40\0\0\0sfbkLIST\x34\0\0\0INFO", 20);
+        out << std::string(52, '\0');
+    }
     struct Case {
         const char* what;
         std::optional<std::string> bank;
+        std::vector<std::string> reason;
     };
     const Case cases[] = {
-        {"no kadenzo.ibk", std::nullopt},
-        {"empty kadenzo.ibk", ""},
-        {"SoundFont missing", "/nonexistent/none.sf2"},
-        {"not a SoundFont", (dir.path() / "kadenzo.ibk").string()},
+        {"no kadenzo.ibk", std::nullopt, {bank, "No such file or directory"}},
+        {"empty kadenzo.ibk", "", {bank, "names no SoundFont"}},
+        {"SoundFont missing", "/nonexistent/none.sf2", {"/nonexistent/none.sf2", "No such file or directory"}},
+        {"not a SoundFont", bank, {bank, "is not a SoundFont file"}},
+        {"damaged SoundFont", damaged, {damaged, "is damaged"}},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir.path() / "kadenzo.ibk");
         if (c.bank) std::ofstream(dir.path() / "kadenzo.ibk") << *c.bank << "\n";
         WavfileBackend wav({dir.path(), {}});
         EXPECT_EQ(wav.open(nullptr), 0) << c.what;
-        EXPECT_FALSE(wav.last_error().empty()) << c.what;
+        for (const std::string& part : c.reason)
+            EXPECT_NE(wav.last_error().find(part), std::string::npos) << c.what << ": " << wav.last_error();
         EXPECT_EQ(wav.send_3(0x99, 38, 100, 1, 0), 0) << c.what;
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "kadenzo.wav")) << c.what;
     }
