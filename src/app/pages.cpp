@@ -8,6 +8,8 @@
 #include "midiload/smf_load_page.h"
 #include "pages/librarian_page.h"
 #include "pages/notepad_page.h"
+#include "pattern/kit_dialogs.h"
+#include "pattern/metric_structure_dialog.h"
 #include "pattern/pattern_page.h"
 #include "score/score_page.h"
 
@@ -82,11 +84,13 @@ private:
     iface::InterfacePage page_;
 };
 
-// The design dialogs and the busy indicator come from the libraries that own
-// them; until they are filled in here, those controls do nothing.
+// The design dialogs come from the pattern library, which the import page
+// does not depend on.
 midiload::SmfLoadServices smf_load_services(Program& program) {
     midiload::SmfLoadServices s;
     s.files = program.file_services();
+    s.design_meter = pattern::metric_structure_dialog;
+    s.design_kit = pattern::kit_design_dialog;
     s.answer_quit_request = [&program] { program.answer_quit_request(); };
     return s;
 }
