@@ -173,8 +173,9 @@ void option_button(Toolkit& tk, const gfx::Rect& r, int on) {
     kit.frame_round_rect(r, radius, radius);
     if (!on) return;
     d.step();
+    // In the pen colour: the all-bits colour is the background on a page
+    // drawn dark on light, and the mark would not show.
     const gfx::Rect mark(r.x1 + 3, r.y1 + 2, r.x2 - 3, r.y2 - 2);
-    kit.set_pen(-1);
     kit.paint_round_rect(mark, std::max(radius - 1, 0), std::max(radius - 1, 0));
 }
 
