@@ -11,6 +11,7 @@
 #include "gfx/font.h"
 #include "gfx/kit.h"
 #include "platform/platform.h"
+#include "ui/busy.h"
 #include "ui/dialog_records.h"
 #include "ui/fsel_state.h"
 #include "ui/menu_bar.h"
@@ -75,6 +76,8 @@ struct Toolkit {
     FselState fsel;
     // Pace of a held scroll arrow: one row every so many milliseconds.
     int scroll_repeat_ms = 40;
+    // The busy indicator long jobs show (busy.h); the program gives it its timer.
+    BusyIndicator busy;
 };
 
 }  // namespace kadenzo::ui
