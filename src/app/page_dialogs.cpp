@@ -3,6 +3,7 @@
 
 #include "app/program.h"
 #include "files/file_management.h"
+#include "files/smf_save_dialog.h"
 #include "interface/midi_dialogs.h"
 #include "pattern/display_dialogs.h"
 #include "pattern/kit_dialogs.h"
@@ -30,6 +31,10 @@ ui::PageDialogs make_page_dialogs(Program& program) {
     d.save_kit = pattern::kit_save_dialog;
     d.clear_score = [](ui::Toolkit& tk) { return pattern::clear_dialog(tk, pattern::ClearWhat::score); };
     // Files.
+    d.save_midi_file = [](ui::Toolkit& tk) {
+        smf_save_dialog(tk);
+        return 0;  // the dialog put the screen back under it
+    };
     d.delete_files = [](ui::Toolkit& tk) { return delete_files_dialog(tk); };
     d.rename_files = [](ui::Toolkit& tk) { return rename_files_dialog(tk); };
     // Display and names.

@@ -138,6 +138,8 @@ private:
     void finish_start_up();
     void progress_step(Lcg& random);
     [[noreturn]] void fatal_at_start(const char* message);
+    // --export-midi: writes the MIDI file from the document and ends (export_midi.cpp).
+    [[noreturn]] void export_midi_file();
     std::string font_name(const char* stem) const;
     void load_font_or_end(const std::string& name, gfx::Font& font);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/busy_timer.h"
 #include "app/program.h"
 #include "core/division_ticks.h"
 #include "core/file_search.h"
@@ -48,6 +49,7 @@ void report_driver_failure(std::string reason) {
 
 void Program::start_up() {
     take_command_line();    // 1
+    if (!startup.platform_options.export_midi.empty()) export_midi_file();  // ends the run, no window
     take_settings_file();   // 2
     take_options();         // 3, 4, 5.2
     choose_devices();       // 5.3, 5.4
@@ -235,6 +237,7 @@ void Program::start_interface() {
     playback = std::make_unique<Playback>(*ctx, std::move(options));
     playback->wake = [this] { platform.wake(); };
     install_playback(*playback);
+    connect_busy_timer(*tk, playback->engine, *ctx);
     ctx->drv.driver_ready = 0;
     load_interface(*ctx, playback->manager, driver_directory());
     if (ctx->drv.driver_ready == 0) {

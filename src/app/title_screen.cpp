@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+#include "ui/busy.h"
+
 namespace kadenzo {
 
 namespace {
@@ -11,8 +13,6 @@ constexpr const char* kVersion = "Version 2.0b";
 constexpr const char* kLegalNotice =
     "Kadenzo 2.0b  -  Copyright (C) 2026 the Kadenzo developers.  All rights reserved.";
 
-constexpr std::array<int, 8> kBlockColours = {0, 5, 9, 10, 11, 12, 13, 14};
-constexpr std::array<int, 8> kBlockPatterns = {1, 2, 3, 4, 5, 6, 7, 31};
 constexpr int kVersionColour = 5;
 
 // The boxes move down on the smaller devices so that they still fit.
@@ -62,7 +62,7 @@ void ProgressBlocks::step(unsigned seed) {
     bool two_colour = kit_.max_colour() == 1;
     if (step_ == 0) {
         random_.seed(seed % 0x4000);
-        colours_ = two_colour ? kBlockPatterns : kBlockColours;
+        colours_ = ui::progress_colors(two_colour);
     }
     int x1 = 17 * step_ + 3, x2 = 17 * step_ + 20;
     for (int block = 0; block < 3; ++block) {

@@ -95,31 +95,6 @@ void apply_header(Context& ctx, const DocumentHeader& h) {
     m.control_number = h.control_number;
 }
 
-FilePattern capture_pattern(const Context& ctx, const Pattern& pattern) {
-    FilePattern b;
-    b.name = pattern.name;
-    b.beats_per_measure = pattern.beats_per_measure;
-    b.divisions_per_beat = pattern.divisions_per_beat;
-    b.key_transpose = pattern.key_transpose;
-    b.loudness_offset = pattern.loudness_offset;
-    b.tempo_scale = pattern.tempo_scale;
-    b.division_ticks = pattern.division_ticks;
-    b.division_words = kMaxDivisionsPerBeat;
-    b.solo_line = pattern.solo_line;
-    b.swing_index = pattern.swing_index;
-    b.program_set = pattern.program_set;
-    b.lines = pattern.lines;
-    // Exactly note_count records, walked from the head of the list.
-    b.notes.reserve(pattern.note_count);
-    NoteRef ref = pattern.notes;
-    for (int i = 0; i < pattern.note_count; ++i) {
-        const Note& n = ctx.store.pool[ref];
-        b.notes.push_back(FileNote{n.line, n.start, n.length, n.loudness});
-        ref = n.next;
-    }
-    return b;
-}
-
 DocumentTail capture_tail(const Context& ctx) {
     const Settings& s = ctx.settings;
     DocumentTail t;
@@ -162,6 +137,31 @@ void apply_tail(Context& ctx, const DocumentTail& t) {
 }
 
 }  // namespace
+
+FilePattern capture_pattern(const Context& ctx, const Pattern& pattern) {
+    FilePattern b;
+    b.name = pattern.name;
+    b.beats_per_measure = pattern.beats_per_measure;
+    b.divisions_per_beat = pattern.divisions_per_beat;
+    b.key_transpose = pattern.key_transpose;
+    b.loudness_offset = pattern.loudness_offset;
+    b.tempo_scale = pattern.tempo_scale;
+    b.division_ticks = pattern.division_ticks;
+    b.division_words = kMaxDivisionsPerBeat;
+    b.solo_line = pattern.solo_line;
+    b.swing_index = pattern.swing_index;
+    b.program_set = pattern.program_set;
+    b.lines = pattern.lines;
+    // Exactly note_count records, walked from the head of the list.
+    b.notes.reserve(pattern.note_count);
+    NoteRef ref = pattern.notes;
+    for (int i = 0; i < pattern.note_count; ++i) {
+        const Note& n = ctx.store.pool[ref];
+        b.notes.push_back(FileNote{n.line, n.start, n.length, n.loudness});
+        ref = n.next;
+    }
+    return b;
+}
 
 DocumentFile capture_document(const Context& ctx) {
     DocumentFile doc;

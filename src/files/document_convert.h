@@ -18,6 +18,9 @@ DocumentFile capture_document(const Context& ctx);
 // work_changed and the division lengths as they were for the caller.
 void apply_document(Context& ctx, const DocumentFile& doc);
 
+// One pattern as file data, with its notes in list order.
+FilePattern capture_pattern(const Context& ctx, const Pattern& pattern);
+
 // The fields of one pattern block, without its notes.
 void apply_pattern_fields(Pattern& pattern, const FilePattern& block);
 

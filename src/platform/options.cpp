@@ -5,6 +5,26 @@
 
 namespace kadenzo::platform {
 
+namespace {
+
+// An option that takes a value: "--name VALUE" or "--name=VALUE". True when
+// arg is this option (the value, or an error, is then stored).
+bool take_value(std::string_view option, std::string_view what, int argc, const char* const* argv, int& i,
+                std::string& value, std::string& error) {
+    const std::string_view arg = argv[i] ? argv[i] : "";
+    if (arg == option) {
+        if (i + 1 < argc && argv[i + 1]) value = argv[++i];
+    } else if (arg.size() > option.size() && arg.starts_with(option) && arg[option.size()] == '=') {
+        value = arg.substr(option.size() + 1);
+    } else {
+        return false;
+    }
+    if (value.empty()) error = "kadenzo: " + std::string(option) + " needs " + std::string(what);
+    return true;
+}
+
+}  // namespace
+
 PlatformOptions take_platform_options(int argc, const char* const* argv) {
     PlatformOptions options;
     if (argc > 0 && argv[0]) options.arguments.emplace_back(argv[0]);
@@ -14,21 +34,15 @@ PlatformOptions take_platform_options(int argc, const char* const* argv) {
             options.arguments.emplace_back(arg);
             continue;
         }
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--script") {
-            if (i + 1 >= argc) {
-                options.error = "kadenzo: --script needs a file name";
-                continue;
-            }
-            options.script = argv[++i];
-            options.headless = true;
-        } else if (arg.starts_with("--script=")) {
-            options.script = arg.substr(9);
-            options.headless = true;
-            if (options.script.empty()) options.error = "kadenzo: --script needs a file name";
+        if (arg == "--headless" || take_value("--script", "a file name", argc, argv, i, options.script, options.error)) {
+            options.headless = true;  // a script implies it
+            continue;
         }
+        if (take_value("--export-midi", "a file name", argc, argv, i, options.export_midi, options.error)) continue;
+        take_value("--layout", "a layout name", argc, argv, i, options.layout, options.error);
     }
+    if (!options.layout.empty() && options.export_midi.empty())
+        options.error = "kadenzo: --layout goes with --export-midi";
     return options;
 }
 

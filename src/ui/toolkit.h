@@ -11,6 +11,7 @@
 #include "gfx/font.h"
 #include "gfx/kit.h"
 #include "platform/platform.h"
+#include "ui/busy.h"
 #include "ui/dialog_records.h"
 #include "ui/fsel_state.h"
 #include "ui/menu_bar.h"
@@ -81,6 +82,8 @@ struct Toolkit {
     gfx::Rect flash_rect{};
     int flash_page = -1;
     int64_t flash_until_ns = 0;
+    // The busy indicator long jobs show (busy.h); the program gives it its timer.
+    BusyIndicator busy;
 };
 
 }  // namespace kadenzo::ui

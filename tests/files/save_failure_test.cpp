@@ -14,6 +14,7 @@
 
 #include "document_sample.h"
 #include "files/document_file.h"
+#include "files/smf_writer.h"
 #include "files_test_util.h"
 
 namespace kadenzo {
@@ -34,6 +35,7 @@ const Saver kSavers[] = {
          return k_save_score(ctx);
      }},
     {"notepad", [](Context& ctx, const char* name) { return k_save_notepad(ctx, name); }},
+    {"midi", [](Context& ctx, const char* name) { return save_midi(ctx, 0, name); }},
 };
 
 void PrintTo(const Saver& saver, std::ostream* out) { *out << saver.what; }

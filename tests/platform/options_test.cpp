@@ -47,6 +47,33 @@ TEST(PlatformOptions, ScriptWithoutFileIsAnError) {
     EXPECT_NE(take({"kadenzo", "--script="}).error, "");
 }
 
+TEST(PlatformOptions, MidiExportTakesAFileAndALayout) {
+    const struct {
+        std::vector<const char*> argv;
+        std::string file, layout;
+        Args rest;
+        bool error;
+    } cases[] = {
+        {{"kadenzo", "--export-midi", "a.mid", "--layout", "score-format-0", "s.kdz"}, "a.mid", "score-format-0",
+         {"kadenzo", "s.kdz"}, false},
+        {{"kadenzo", "s.kdz", "--export-midi=b.mid", "--layout=patterns-format-2"}, "b.mid", "patterns-format-2",
+         {"kadenzo", "s.kdz"}, false},
+        {{"kadenzo", "--export-midi", "c.mid"}, "c.mid", "", {"kadenzo"}, false},
+        {{"kadenzo", "--export-midi"}, "", "", {"kadenzo"}, true},
+        {{"kadenzo", "--export-midi="}, "", "", {"kadenzo"}, true},
+        {{"kadenzo", "--export-midi", "d.mid", "--layout"}, "d.mid", "", {"kadenzo"}, true},
+        {{"kadenzo", "--layout", "score-format-0"}, "", "score-format-0", {"kadenzo"}, true},
+    };
+    for (const auto& c : cases) {
+        const PlatformOptions o = take(c.argv);
+        EXPECT_EQ(o.export_midi, c.file);
+        EXPECT_EQ(o.layout, c.layout);
+        EXPECT_EQ(o.arguments, c.rest);
+        EXPECT_EQ(o.error != "", c.error) << o.error;
+        EXPECT_FALSE(o.headless);
+    }
+}
+
 TEST(StartPlatform, HeadlessRunsTheScriptAndBadInputEndsWithCodeTwo) {
     const std::string good = testing::TempDir() + "start_good.kds";
     const std::string bad = testing::TempDir() + "start_bad.kds";

@@ -94,6 +94,13 @@ TEST_F(DrawTest, OptionButtonIsErasedFramedAndMarkedWhenOn) {
     EXPECT_EQ(at(310, 206), 15);            // the mark
     EXPECT_EQ(at(r.x1 + 1, 206), 0);        // 3 pixels in from the side
     EXPECT_EQ(at(310, r.y1 + 1), 0);        // 2 pixels in from the bottom
+    // Dark on light, as the program draws: the mark is dark too.
+    tk->color_foreground = 0;
+    tk->color_background = 15;
+    use_normal_colours(*tk);
+    option_button(*tk, r, 1);
+    EXPECT_EQ(at(310, 206), 0);
+    EXPECT_EQ(at(r.x1 + 1, 206), 15);
 }
 
 TEST_F(DrawTest, LabelIsCentredBothWaysAndFieldStartsOneSpaceIn) {

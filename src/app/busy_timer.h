@@ -1,0 +1,15 @@
+// The timer of the busy indicator: the clock engine's user tick, set to
+// twice a second while no playback holds the timer.
+#pragma once
+
+#include "core/context.h"
+#include "playback/clock_engine.h"
+#include "ui/toolkit.h"
+
+namespace kadenzo {
+
+// Gives the toolkit's busy indicator its timer. The engine and the context
+// outlive the toolkit's use of it.
+void connect_busy_timer(ui::Toolkit& tk, ClockEngine& engine, const Context& ctx);
+
+}  // namespace kadenzo
