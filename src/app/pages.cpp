@@ -12,6 +12,7 @@
 #include "pattern/metric_structure_dialog.h"
 #include "pattern/pattern_page.h"
 #include "score/score_page.h"
+#include "ui/busy.h"
 
 namespace kadenzo {
 
@@ -85,12 +86,14 @@ private:
 };
 
 // The design dialogs come from the pattern library, which the import page
-// does not depend on.
+// does not depend on; the busy indicator shows while the import runs.
 midiload::SmfLoadServices smf_load_services(Program& program) {
     midiload::SmfLoadServices s;
     s.files = program.file_services();
     s.design_meter = pattern::metric_structure_dialog;
     s.design_kit = pattern::kit_design_dialog;
+    s.busy_show = [](ui::Toolkit& tk, std::string_view text) { ui::busy_show(tk, text); };
+    s.busy_hide = [](ui::Toolkit& tk) { return ui::busy_hide(tk); };
     s.answer_quit_request = [&program] { program.answer_quit_request(); };
     return s;
 }
