@@ -10,8 +10,10 @@
 #include "files/document_convert.h"
 #include "files/document_writer.h"
 #include "files/smf_import.h"
+#include "files/smf_writer.h"
 #include "files_test_util.h"
 #include "smf_builder.h"
+#include "smf_test_util.h"
 
 namespace kadenzo {
 namespace {
@@ -365,6 +367,70 @@ TEST_F(SmfImportTest, RealWorldFileGivesTheExpectedFirstPattern) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(pattern(0).lines[i].channel, 9);
         EXPECT_EQ(pattern(0).lines[i].key, keys[i]);
+    }
+}
+
+}  // namespace
+}  // namespace kadenzo
+
+namespace kadenzo {
+namespace {
+
+// A document of three patterns with their own meters and kits (the rest
+// empty), with notes whose velocities are exactly the loudness table's.
+void round_trip_document(Context& ctx, bool with_notes) {
+    const int meters[3][2] = {{4, 4}, {3, 4}, {5, 2}};
+    for (int p = 0; p < kPatternCount; ++p) {
+        test::plain_pattern(ctx, p);
+        Pattern& pattern = ctx.patterns[p];
+        pattern.beats_per_measure = static_cast<int16_t>(p < 3 ? meters[p][0] : 4);
+        pattern.divisions_per_beat = static_cast<int16_t>(p < 3 ? meters[p][1] : 4);
+        recompute_division_ticks(ctx.settings, pattern);
+    }
+    ctx.patterns[1].lines[0].key = 49;  // another kit: the crash on line 0
+    ctx.patterns[2].lines[3].channel = 3;
+    if (!with_notes) return;
+    const int notes[][5] = {
+        // pattern, line, start, length, loudness
+        {0, 0, 0, 2, 0}, {0, 2, 2, 1, 3}, {0, 1, 4, 4, 9}, {0, 0, 8, 1, 5}, {0, 2, 15, 1, 1},
+        {1, 0, 0, 12, 2}, {1, 5, 3, 1, 4}, {1, 5, 6, 2, 6},
+        {2, 3, 0, 1, 0}, {2, 4, 1, 3, 7}, {2, 3, 9, 1, 8},
+    };
+    for (const auto& n : notes) ASSERT_TRUE(insert_note(ctx, n[0], n[1], n[2], n[3], n[4], false));
+}
+
+// Exported in a pattern layout and imported again onto the same meters and
+// kits, a document gives back every note of every pattern.
+TEST_F(SmfImportTest, ExportThenImportGivesBackTheNotesMetersAndKits) {
+    for (const char* layout : {"patterns-format-0", "patterns-format-1-by-pattern", "patterns-format-1-by-channel"}) {
+        auto original = test::make_context();
+        round_trip_document(*original, true);
+        Lcg random;
+        const int n = smf_layout_by_name(layout);
+        ASSERT_GE(n, 0) << layout;
+        const std::vector<uint8_t> bytes = render_smf(capture_smf_source(*original, n, "round"), n, random);
+
+        ctx = test::make_context();
+        round_trip_document(*ctx, false);
+        ctx->import.channel_filter.fill(1);
+        ctx->import.import_meter_choice = 0;  // the patterns' meters
+        ctx->import.import_kit_choice = 0;    // the patterns' lines
+        ASSERT_EQ(import(bytes), ImportOutcome::imported) << layout;
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_EQ(pattern(p).beats_per_measure, original->patterns[p].beats_per_measure) << layout << " " << p;
+            EXPECT_EQ(pattern(p).divisions_per_beat, original->patterns[p].divisions_per_beat) << layout << " " << p;
+            for (int line = 0; line < kLineCount; ++line) {
+                EXPECT_EQ(pattern(p).lines[line].key, original->patterns[p].lines[line].key) << layout;
+                EXPECT_EQ(pattern(p).lines[line].channel, original->patterns[p].lines[line].channel) << layout;
+            }
+            std::vector<N> expected;
+            for (int i = 0; i < original->patterns[p].note_count; ++i) {
+                const Note& note = note_at(*original, p, i);
+                expected.push_back({note.line, note.start, note.length, note.loudness});
+            }
+            EXPECT_EQ(notes(p), expected) << layout << ", pattern " << p + 1;
+        }
+        for (int p = 3; p < kPatternCount; ++p) EXPECT_EQ(pattern(p).note_count, 0) << layout << " " << p;
     }
 }
 
