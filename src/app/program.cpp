@@ -11,6 +11,7 @@
 #include "app/plain_pages.h"
 #include "core/fatal.h"
 #include "core/file_search.h"
+#include "core/settings_folder.h"
 #include "playback/interface_setup.h"
 #include "ui/messages.h"
 
@@ -22,6 +23,7 @@ ProgramEnvironment process_environment(int argc, char** argv) {
     const char* path = std::getenv("PATH");
     env.path_variable = path ? path : "";
     env.data_dir = program_data_dir();
+    env.config_home = config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")).string();
     return env;
 }
 

@@ -13,11 +13,17 @@ struct PlatformOptions {
     bool headless = false;
     std::string script;                  // the script file; a script implies headless
     std::vector<std::string> arguments;  // what is left, the program name first
-    std::string error;                   // a malformed platform option, for the user
+    std::string error;                   // a malformed or unknown option, for the user
+    bool help = false;                   // --help: print the options and end
+    bool version = false;                // --version: print the version and end
 };
 
-// Splits argv. "--script FILE" and "--script=FILE" both name the script; other
-// options beginning with "--" are dropped and ignored.
+// The platform's options for --help, one "  option  meaning" line each.
+std::string platform_options_help();
+
+// Splits argv. "--script FILE" and "--script=FILE" both name the script; any
+// other option beginning with "--" is an error (the first one is named). "--"
+// alone ends the options: what follows is arguments, as typed.
 PlatformOptions take_platform_options(int argc, const char* const* argv);
 
 }  // namespace kadenzo::platform

@@ -37,7 +37,7 @@ using BackendFactory = std::function<std::unique_ptr<drivers::DriverBackend>(
     std::string_view name, const drivers::BackendOptions& options)>;
 
 struct DriverManagerOptions {
-    // The current directory: where an empty directory path points, where the
+    // The settings folder: where an empty directory path points, where the
     // back ends keep their files. Empty = the process's current directory.
     std::filesystem::path directory;
     // The program's own data directory, searched for the installed driver
@@ -127,6 +127,9 @@ public:
     // sing.buf: the block holding the loaded driver's code, kept by
     // load_interface from loading until the next load_interface.
     std::vector<uint8_t> sing_buf;
+    // Why the installed driver did not open at the last load_interface, in
+    // one line ("" when it opened or none was found).
+    std::string open_failure;
 
 private:
     struct Slot {

@@ -38,7 +38,7 @@ bool is_installed_name(const InterfaceDriver& record) {
 
 void free_block(DriverManager& manager) { std::vector<uint8_t>().swap(manager.sing_buf); }
 
-// The current directory (an empty path), the program's data directory, then
+// The settings folder (an empty path), the program's data directory, then
 // each directory of the search path.
 std::vector<fs::path> driver_directories(const Context& ctx, const DriverManager& manager) {
     std::vector<fs::path> dirs{fs::path()};
@@ -74,6 +74,7 @@ bool open_record(Context& ctx, DriverManager& manager, int i, const fs::path& di
     }
     manager.drv_set_hardware(id, record.irq, record.base_port);
     if (manager.drv_open(id, nullptr) != 1) {
+        manager.open_failure = "\"" + fixed_text(record.description) + "\": " + manager.last_error(id);
         // A driver that does not open leaves the table too, so nothing can
         // reach it (and its code block) after the block is freed.
         manager.drv_unload(id);
@@ -132,6 +133,7 @@ void load_interface(Context& ctx, DriverManager& manager) {
     }
     drv.driver_ready = 0;
     drv.active_driver = -1;
+    manager.open_failure.clear();
     free_block(manager);
     for (InterfaceDriver& record : drv.records) record.driver_id = 0;
 
@@ -142,11 +144,12 @@ void load_interface(Context& ctx, DriverManager& manager) {
     }
     const InterfaceDriver* record = active_record(ctx);
     if (!record) return;
+    manager.open_failure.clear();
 
     reconfigure_ports(ctx, manager);
     const uint16_t id = record->driver_id;
     if (record->synth_kind == 1) {
-        manager.drv_load_bank(id, BANK_FILE, fs::path());
+        manager.drv_load_bank(id, BANK_FILE, *dir);  // the bank beside its driver
         manager.drv_set_special(id, SPECIAL_SELECTOR, &record->special_value);
     }
     if (id == 5 || id == 6) manager.drv_set_special(id, SPECIAL_SELECTOR, &record->special_value);

@@ -11,7 +11,7 @@ struct Context;
 struct InterfaceDriver;
 class DriverManager;
 
-// Unloads the current driver, scans the current directory, the data directory
+// Unloads the current driver, scans the settings folder, the data directory
 // and then the search path for driver files, and loads and opens the one
 // named "kadenzo" (any case). On success driver_ready = 1 and active_driver
 // names its record, the ports are reconfigured and, for a synthesizer, the
