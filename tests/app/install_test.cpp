@@ -127,10 +127,14 @@ TEST_F(InstalledProgramTest, TerminalOptionsAnswerWithoutAWindow) {
         int exit_code;
         std::vector<std::string> output_has;
     } cases[] = {
-        {{"--help"}, 0, {"Usage: kadenzo [options] [document.kdz]\n", "--headless", "--script FILE", "-debug", "-M:D", "--version"}},
+        {{"--help"},
+         0,
+         {"Usage: kadenzo [options] [document.kdz]\n", "--headless", "--script FILE", "-debug", "-M:D", "--version"}},
         {{"--version"}, 0, {"Kadenzo 2.0\n"}},
         {{"song.kdz", "--version", "-H"}, 0, {"Kadenzo 2.0\n"}},
-        {{"--fullscreen", "song.kdz"}, 2, {"kadenzo: unknown option --fullscreen (kadenzo --help lists the options)\n"}},
+        {{"--fullscreen", "song.kdz"},
+         2,
+         {"kadenzo: unknown option --fullscreen (kadenzo --help lists the options)\n"}},
         {{"--script"}, 2, {"kadenzo: --script needs a file name\n"}},
     };
     for (const auto& c : cases) {

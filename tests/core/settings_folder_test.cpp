@@ -78,8 +78,8 @@ TEST_F(SettingsFolderTest, AFolderThatCannotBeCreatedIsReportedAndTheStartDirect
     std::ofstream(root / "blocked") << "a file where the folder's parent should be";
     const SettingsFolder folder = choose_settings_folder(root / "start", root / "blocked", root / "data");
     EXPECT_EQ(folder.dir, root / "start");
-    EXPECT_EQ(folder.message.rfind("kadenzo: can't create the settings folder " + (root / "blocked" / "kadenzo").string() + ": ", 0), 0u)
-        << folder.message;
+    const std::string expected = "kadenzo: can't create the settings folder " + (root / "blocked" / "kadenzo").string();
+    EXPECT_EQ(folder.message.rfind(expected + ": ", 0), 0u) << folder.message;
     EXPECT_EQ(folder.message.find('\n'), std::string::npos);
 }
 
