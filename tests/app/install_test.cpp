@@ -46,13 +46,15 @@ protected:
     // The installed program in `work`, with the fresh home and no window
     // system; no sound device either, on any machine: SDL's ALSA output is
     // pointed at a card that does not exist.
-    ProgramRun run(const std::vector<std::string>& args) {
+    ProgramRun run(const std::vector<std::string>& args, const std::string& config_home = "",
+                   const std::string& data_dir = "") {
         std::vector<std::string> argv{(*prefix_ / "bin" / "kadenzo").string()};
         argv.insert(argv.end(), args.begin(), args.end());
         return run_program(argv, work.string(),
-                           {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "conf").string(),
-                            "KADENZO_DATA_DIR=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=alsa",
-                            "AUDIODEV=hw:99,0"});
+                           {"HOME=" + home.string(),
+                            "XDG_CONFIG_HOME=" + (config_home.empty() ? (home / "conf").string() : config_home),
+                            "KADENZO_DATA_DIR=" + data_dir, "DISPLAY=", "WAYLAND_DISPLAY=",
+                            "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99,0"});
     }
     std::string script(const std::string& text) {
         const fs::path path = home / "session.kds";
@@ -117,6 +119,24 @@ TEST_F(InstalledProgramTest, StartedFromAnEmptyDirectoryItUsesTheSettingsFolder)
     for (const auto& e : fs::directory_iterator(work)) in_work.push_back(e.path().filename().string());
     EXPECT_EQ(in_work, std::vector<std::string>{"song.kdz"});
     EXPECT_EQ(read(work / "song.kdz").substr(0, 2), std::string("\x04\xB2", 2));  // a version-2 document
+}
+
+// A settings folder that cannot be made is named in one line; the program
+// still starts, with the driver of the data directory (here one whose
+// kadenzo.sed is the monitor), and keeps its files in the start directory.
+TEST_F(InstalledProgramTest, ASettingsFolderThatCannotBeMadeLeavesTheDataDirectorysDriver) {
+    const fs::path data = home / "data";
+    fs::copy(*prefix_ / "share" / "kadenzo", data);
+    fs::copy_file(data / "monitor.drv", data / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    std::ofstream(home / "blocked") << "a file where the settings folder's parent should be";
+
+    const ProgramRun r = run({"--headless", "--script", script("key Space\nwait 300\nkey Space\n")},
+                             (home / "blocked").string(), data.string());
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const std::string line = "kadenzo: can't create the settings folder " + (home / "blocked" / "kadenzo").string();
+    EXPECT_EQ(r.output.rfind(line + ": ", 0), 0u) << r.output;
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+    EXPECT_NE(read(work / "kadenzo-midi.log").find("# opened"), std::string::npos);  // the monitor played
 }
 
 // Help, version and a bad option answer on the terminal without a window and
