@@ -1,7 +1,8 @@
 # The two set-up commands: `make run` and `make test` (see README.md).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-test deps deps-test clean
+.PHONY: run test build build-test deps deps-test clean install
+PREFIX ?= $(HOME)/.local
 
 deps:
 	@tools/install-deps.sh run
@@ -22,6 +23,9 @@ build-test: deps-test
 
 test: build-test
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-test

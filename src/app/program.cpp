@@ -11,6 +11,7 @@
 #include "app/plain_pages.h"
 #include "core/fatal.h"
 #include "core/file_search.h"
+#include "core/settings_folder.h"
 #include "files/kit_file.h"
 #include "pattern/kit_dialogs.h"
 #include "playback/interface_setup.h"
@@ -24,6 +25,7 @@ ProgramEnvironment process_environment(int argc, char** argv) {
     const char* path = std::getenv("PATH");
     env.path_variable = path ? path : "";
     env.data_dir = program_data_dir();
+    env.config_home = config_home_from(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")).string();
     return env;
 }
 
@@ -105,7 +107,7 @@ FileDialogServices Program::file_services() {
     return services;
 }
 
-std::filesystem::path Program::driver_directory() const { return startup.start_dir; }
+std::filesystem::path Program::driver_directory() const { return startup.settings_dir; }
 
 int Program::ask_save_work(std::string_view label) {
     return ui::ask_save_work(*tk, label, [this] { return file_command(*tk, FILE_SAVE_DOCUMENT, file_services()); });

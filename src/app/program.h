@@ -35,6 +35,9 @@ struct ProgramEnvironment {
     std::vector<std::string> argv;  // the command line, the program's name first
     std::string path_variable;      // the value of PATH
     std::string data_dir;           // the program's own data directory ("" = none)
+    // The base of the per-user settings folder (XDG_CONFIG_HOME or
+    // ~/.config); "" = none, the start directory holds the settings.
+    std::string config_home;
     // Ends the process with the code; must not return (tests throw).
     std::function<void(int)> exit_program;
     // Take SIGINT, SIGTERM and SIGHUP on a watcher thread.
@@ -55,6 +58,8 @@ struct StartupState {
     gfx::DeviceMode mode{};
     SearchPath search_path;
     std::string start_dir;               // restored when the program ends
+    // Where kadenzo.ini, debug.kdz, kadenzo.sed and the driver files live.
+    std::filesystem::path settings_dir;
     unsigned progress_seed = 0;
 };
 
@@ -123,6 +128,8 @@ public:
 private:
     // Start-up steps (startup.cpp).
     void take_command_line();
+    void answer_terminal_options();
+    void choose_settings_dir();
     void take_settings_file();
     void take_options();
     void choose_devices();

@@ -8,8 +8,10 @@
 
 #include "app/busy_timer.h"
 #include "app/program.h"
+#include "app/usage.h"
 #include "core/division_ticks.h"
 #include "core/file_search.h"
+#include "core/settings_folder.h"
 #include "files/document_file.h"
 #include "platform/platform_start.h"
 #include "playback/clock_engine.h"
@@ -41,7 +43,7 @@ void report_driver_failure(std::string reason) {
     if (reason.empty()) return;
     for (char& c : reason)
         if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "Kadenzo: the interface driver did not open: %s\n", reason.c_str());
+    std::fprintf(stderr, "kadenzo: can't open the interface driver: %s\n", reason.c_str());
     std::fflush(stderr);
 }
 
@@ -50,6 +52,7 @@ void report_driver_failure(std::string reason) {
 void Program::start_up() {
     take_command_line();    // 1
     if (!startup.platform_options.export_midi.empty()) export_midi_file();  // ends the run, no window
+    choose_settings_dir();  // where kadenzo.ini and the drivers live
     take_settings_file();   // 2
     take_options();         // 3, 4, 5.2
     choose_devices();       // 5.3, 5.4
@@ -79,11 +82,38 @@ void Program::take_command_line() {
     startup.arguments.assign(left.begin() + (left.empty() ? 0 : 1), left.end());
     startup.codes = DeviceCodes{};
     startup.debug = false;
+    answer_terminal_options();
 }
 
-// Step 2: the current directory only; a file without the magic is ignored.
+// --help, --version and a bad "--" option end the run before anything is
+// opened or created.
+void Program::answer_terminal_options() {
+    const platform::PlatformOptions& o = startup.platform_options;
+    if (!o.error.empty()) {
+        std::fprintf(stderr, "%s\n", o.error.c_str());
+        exit(2);
+    }
+    if (o.help || o.version) {
+        std::fputs((o.help ? usage_text() : version_text()).c_str(), stdout);
+        exit(0);
+    }
+}
+
+// The start directory, and the settings folder in its place for the
+// program's own files; a per-user folder that cannot be used is reported in
+// one line and the start directory serves.
+void Program::choose_settings_dir() {
+    std::error_code ec;
+    startup.start_dir = std::filesystem::current_path(ec).string();
+    SettingsFolder folder = choose_settings_folder(startup.start_dir, env.config_home, env.data_dir);
+    if (!folder.message.empty()) std::fprintf(stderr, "%s\n", folder.message.c_str());
+    startup.settings_dir = std::move(folder.dir);
+}
+
+// Step 2: the settings folder only; a file without the magic is ignored.
 void Program::take_settings_file() {
-    if (const auto codes = kadenzo::read_settings_file(kSettingsFile)) startup.codes = *codes;
+    const std::string path = (startup.settings_dir / kSettingsFile).string();
+    if (const auto codes = kadenzo::read_settings_file(path)) startup.codes = *codes;
 }
 
 // Steps 3, 4 and 5.2. An argument beginning with "/" is an option only when
@@ -138,8 +168,6 @@ void Program::start_device() {
 // report an error by itself: there is no prompt to intercept.
 void Program::take_search_path() {
     set_search_path(startup.search_path, env.path_variable);
-    std::error_code ec;
-    startup.start_dir = std::filesystem::current_path(ec).string();
 }
 
 std::string Program::font_name(const char* stem) const {
@@ -233,6 +261,7 @@ void Program::load_start_document() {
 void Program::start_interface() {
     progress_step(ctx->lcg);
     PlaybackOptions options;
+    options.manager.directory = startup.settings_dir;
     options.manager.data_directory = env.data_dir;
     playback = std::make_unique<Playback>(*ctx, std::move(options));
     playback->wake = [this] { platform.wake(); };
@@ -258,13 +287,14 @@ void Program::write_debug_report() {
     r.input_ports = static_cast<int8_t>(ctx->mctrl.input_ports);
     r.file_name = buffer_name(ctx->settings.file_name);
     r.memory_available = available_memory();
-    std::ofstream out(kDebugReportFile, std::ios::trunc);
+    std::ofstream out(startup.settings_dir / kDebugReportFile, std::ios::trunc);
     if (out) out << format_debug_report(r);
 }
 
 // Step 22: only when an option was given; no arguments leave the file alone.
 void Program::store_settings_file() {
-    if (startup.any_option) kadenzo::write_settings_file(kSettingsFile, startup.codes);
+    if (startup.any_option)
+        kadenzo::write_settings_file((startup.settings_dir / kSettingsFile).string(), startup.codes);
 }
 
 // Step 23: the pointer in the middle of the screen (unless a message has

@@ -41,7 +41,12 @@ std::string program_data_dir() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    return (exe.parent_path() / "run").string();
+    // Built: the run directory beside the program; installed: PREFIX/share.
+    const auto run = exe.parent_path() / "run";
+    const auto installed = exe.parent_path().parent_path() / "share" / "kadenzo";
+    if (!std::filesystem::is_directory(run, ec) && std::filesystem::is_directory(installed, ec))
+        return installed.string();
+    return run.string();
 }
 
 std::vector<std::string> search_locations(const SearchPath& search_path, const std::string& name,

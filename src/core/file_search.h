@@ -18,7 +18,8 @@ namespace kadenzo {
 void set_search_path(SearchPath& out, std::string_view path_variable);
 
 // The directory holding the program's data files: KADENZO_DATA_DIR when it is
-// set, else "run" beside the program (the build's run directory).
+// set, else "run" beside the program (the build's run directory), else
+// "../share/kadenzo" from the program (an installed program).
 std::string program_data_dir();
 
 // Every place `name` is looked for, in order: the name as given, the data

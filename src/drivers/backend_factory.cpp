@@ -1,6 +1,7 @@
 // Back ends by name, and the stand-in for a name this build does not serve.
 #include <time.h>
 
+#include <mutex>
 #include <utility>
 
 #include "drivers/alsa_backend.h"
@@ -38,6 +39,11 @@ private:
     std::string reason_;
 };
 
+// The ALSA library writes its own error lines (a machine without a sound card
+// gives several, also through SDL's audio) to standard error. Every back end
+// reports why it failed in one line through last_error, so they are dropped.
+void drop_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 int64_t steady_now_ns() {
@@ -47,6 +53,8 @@ int64_t steady_now_ns() {
 }
 
 std::unique_ptr<DriverBackend> make_backend(std::string_view name, const BackendOptions& options) {
+    static std::once_flag alsa_quiet;
+    std::call_once(alsa_quiet, [] { snd_lib_error_set_handler(drop_alsa_error); });
     if (name == "synth") return std::make_unique<SynthBackend>(options);
     if (name == "wavfile") return std::make_unique<WavfileBackend>(options);
     if (name == "monitor") return std::make_unique<MonitorBackend>(options);

@@ -19,8 +19,21 @@ bool take_value(std::string_view option, std::string_view what, int argc, const 
     } else {
         return false;
     }
-    if (value.empty()) error = "kadenzo: " + std::string(option) + " needs " + std::string(what);
+    if (value.empty() && error.empty()) error = "kadenzo: " + std::string(option) + " needs " + std::string(what);
     return true;
+}
+
+// One option beginning with "--" at argv[i]; false when it is not one of ours.
+bool take_option(PlatformOptions& options, int argc, const char* const* argv, int& i) {
+    const std::string_view arg = argv[i] ? argv[i] : "";
+    if (arg == "--headless" || take_value("--script", "a file name", argc, argv, i, options.script, options.error)) {
+        options.headless = true;  // a script implies it
+        return true;
+    }
+    if (arg == "--help") return options.help = true;
+    if (arg == "--version") return options.version = true;
+    if (take_value("--export-midi", "a file name", argc, argv, i, options.export_midi, options.error)) return true;
+    return take_value("--layout", "a layout name", argc, argv, i, options.layout, options.error);
 }
 
 }  // namespace
@@ -28,22 +41,29 @@ bool take_value(std::string_view option, std::string_view what, int argc, const 
 PlatformOptions take_platform_options(int argc, const char* const* argv) {
     PlatformOptions options;
     if (argc > 0 && argv[0]) options.arguments.emplace_back(argv[0]);
+    bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
-        if (!arg.starts_with("--")) {
+        if (options_end || !arg.starts_with("--")) {
             options.arguments.emplace_back(arg);
-            continue;
+        } else if (arg == "--") {
+            options_end = true;  // what follows is arguments only
+        } else if (!take_option(options, argc, argv, i) && options.error.empty()) {
+            options.error = "kadenzo: unknown option " + std::string(arg) + " (kadenzo --help lists the options)";
         }
-        if (arg == "--headless" || take_value("--script", "a file name", argc, argv, i, options.script, options.error)) {
-            options.headless = true;  // a script implies it
-            continue;
-        }
-        if (take_value("--export-midi", "a file name", argc, argv, i, options.export_midi, options.error)) continue;
-        take_value("--layout", "a layout name", argc, argv, i, options.layout, options.error);
     }
-    if (!options.layout.empty() && options.export_midi.empty())
+    if (!options.layout.empty() && options.export_midi.empty() && options.error.empty())
         options.error = "kadenzo: --layout goes with --export-midi";
     return options;
+}
+
+std::string platform_options_help() {
+    return "  --headless          no window: the screen is drawn into memory only\n"
+           "  --script FILE       take the mouse and keyboard input from a script\n"
+           "  --export-midi FILE  write the document as a MIDI file and end, without a window\n"
+           "  --layout NAME       the layout of that MIDI file (score-format-0 when not given)\n"
+           "  --help              print these options and end\n"
+           "  --version           print the version and end\n";
 }
 
 }  // namespace kadenzo::platform

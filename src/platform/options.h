@@ -15,12 +15,18 @@ struct PlatformOptions {
     std::string export_midi;             // write this MIDI file and end, without a window
     std::string layout;                  // the layout of that file ("" = the dialog's default)
     std::vector<std::string> arguments;  // what is left, the program name first
-    std::string error;                   // a malformed platform option, for the user
+    std::string error;                   // a malformed or unknown option, for the user
+    bool help = false;                   // --help: print the options and end
+    bool version = false;                // --version: print the version and end
 };
 
+// The platform's options for --help, one "  option  meaning" line each.
+std::string platform_options_help();
+
 // Splits argv. An option with a value takes it as the next argument or
-// after "=" ("--script FILE", "--script=FILE"); other options beginning with
-// "--" are dropped and ignored.
+// after "=" ("--script FILE", "--script=FILE"); any other option beginning
+// with "--" is an error (the first one is named). "--" alone ends the
+// options: what follows is arguments, as typed.
 PlatformOptions take_platform_options(int argc, const char* const* argv);
 
 }  // namespace kadenzo::platform

@@ -37,7 +37,7 @@ using BackendFactory = std::function<std::unique_ptr<drivers::DriverBackend>(
     std::string_view name, const drivers::BackendOptions& options)>;
 
 struct DriverManagerOptions {
-    // The current directory: where an empty directory path points, where the
+    // The settings folder: where an empty directory path points, where the
     // back ends keep their files. Empty = the process's current directory.
     std::filesystem::path directory;
     // The program's own data directory, searched for the installed driver

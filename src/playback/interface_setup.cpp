@@ -38,7 +38,7 @@ bool is_installed_name(const InterfaceDriver& record) {
 
 void free_block(DriverManager& manager) { std::vector<uint8_t>().swap(manager.sing_buf); }
 
-// The start-up directory (an empty path: the current one), the program's
+// The settings folder (an empty path: the manager's directory), the program's
 // data directory, then each directory of the search path.
 std::vector<fs::path> driver_directories(const Context& ctx, const DriverManager& manager,
                                          const fs::path& start_dir) {
@@ -137,6 +137,7 @@ void load_interface(Context& ctx, DriverManager& manager, const fs::path& start_
     }
     drv.driver_ready = 0;
     drv.active_driver = -1;
+    manager.open_failure.clear();
     free_block(manager);
     for (InterfaceDriver& record : drv.records) record.driver_id = 0;
     std::error_code ec;
@@ -156,7 +157,7 @@ void load_interface(Context& ctx, DriverManager& manager, const fs::path& start_
     reconfigure_ports(ctx, manager);
     const uint16_t id = record->driver_id;
     if (record->synth_kind == 1) {
-        manager.drv_load_bank(id, BANK_FILE, start_dir);
+        manager.drv_load_bank(id, BANK_FILE, *dir);  // the bank beside its driver
         manager.drv_set_special(id, SPECIAL_SELECTOR, &record->special_value);
     }
     if (id == 5 || id == 6) manager.drv_set_special(id, SPECIAL_SELECTOR, &record->special_value);

@@ -16,10 +16,10 @@ class DriverManager;
 // directory and then the search path for driver files, and loads and opens
 // the one named "kadenzo" (any case). On success driver_ready = 1 and
 // active_driver names its record, the ports are reconfigured and, for a
-// synthesizer, the instrument bank "kadenzo.ibk" (from the start-up
-// directory) and the Special value are handed over. When nothing opens,
+// synthesizer, the instrument bank "kadenzo.ibk" (from the directory the
+// driver was found in) and the Special value are handed over. When nothing opens,
 // driver_ready stays 0 (start-up makes it -1 itself) and the manager's
-// open_failure says why. start_dir empty = the current directory.
+// open_failure says why. start_dir empty = the manager's directory (the settings folder).
 void load_interface(Context& ctx, DriverManager& manager, const std::filesystem::path& start_dir = {});
 
 // Drops every port setting that names a port the active interface lacks, then

@@ -172,7 +172,7 @@ TEST_F(ProgramRunTest, TheReasonTheDriverDidNotOpenIsPrinted) {
     std::ofstream(dir / "kadenzo.ibk") << "gone.sf2\n";
     const test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", script("wait 100\n")}, dir.string());
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    const std::string line = "Kadenzo: the interface driver did not open: can't read the SoundFont ";
+    const std::string line = "kadenzo: can't open the interface driver: can't read the SoundFont ";
     const std::size_t at = run.output.find(line);
     ASSERT_NE(at, std::string::npos) << run.output;
     const std::string rest = run.output.substr(at, run.output.find('\n', at) - at);

@@ -37,7 +37,7 @@ TEST_F(ProgramTest, SettingsFileIsReadAlwaysAndRewrittenOnlyWhenOptionsWereGiven
     const IniCase cases[] = {
         {"no arguments leave it alone", {}, ini, std::nullopt, 0x11, 0x08},
         {"no arguments write none", {}, std::nullopt, std::nullopt, 0x20, 0x2000},
-        {"platform options are no arguments", {"--fullscreen"}, ini, std::nullopt, 0x11, 0x08},
+        {"platform options are no arguments", {"--headless"}, ini, std::nullopt, 0x11, 0x08},
         {"a document name is no option", {"missing.kdz"}, ini, std::nullopt, 0x11, 0x08},
         {"an option rewrites it", {"-E"}, ini, ini_bytes(0xB203, 0x11, 0x210), 0x11, 0x210},
         {"later options override, /e:2 is -E:2", {"-H", "-M:1", "/e:2"}, std::nullopt,

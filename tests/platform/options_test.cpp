@@ -30,7 +30,7 @@ TEST(PlatformOptions, TakenOutOfTheCommandLine) {
         {{"kadenzo", "--headless", "song.kdz"}, true, "", {"kadenzo", "song.kdz"}},
         {{"kadenzo", "--script", "run.kds", "-debug"}, true, "run.kds", {"kadenzo", "-debug"}},
         {{"kadenzo", "--script=run.kds", "/e:2"}, true, "run.kds", {"kadenzo", "/e:2"}},
-        {{"kadenzo", "--verbose", "--", "a.kdz", "--x=1"}, false, "", {"kadenzo", "a.kdz"}},
+        {{"kadenzo", "--headless", "--", "a.kdz", "--x=1"}, true, "", {"kadenzo", "a.kdz", "--x=1"}},
         {{"kadenzo", "-headless"}, false, "", {"kadenzo", "-headless"}},  // one dash is the program's
     };
     for (const auto& c : cases) {
@@ -72,6 +72,18 @@ TEST(PlatformOptions, MidiExportTakesAFileAndALayout) {
         EXPECT_EQ(o.error != "", c.error) << o.error;
         EXPECT_FALSE(o.headless);
     }
+}
+
+TEST(PlatformOptions, HelpVersionAndUnknownOptions) {
+    const PlatformOptions help = take({"kadenzo", "--help", "song.kdz"});
+    EXPECT_TRUE(help.help);
+    EXPECT_FALSE(help.version);
+    EXPECT_EQ(help.error, "");
+    EXPECT_TRUE(take({"kadenzo", "--version"}).version);
+    // The first unknown option is named; the ones after it do not replace it.
+    const PlatformOptions bad = take({"kadenzo", "--verbose", "--x=1", "a.kdz"});
+    EXPECT_EQ(bad.error, "kadenzo: unknown option --verbose (kadenzo --help lists the options)");
+    EXPECT_EQ(bad.arguments, (Args{"kadenzo", "a.kdz"}));
 }
 
 TEST(StartPlatform, HeadlessRunsTheScriptAndBadInputEndsWithCodeTwo) {

@@ -1,0 +1,174 @@
+// The installed program: `cmake --install` into a temporary prefix, then the
+// program from there, started in an empty directory with a fresh home, the
+// way a user starts it from the desktop or from a folder of songs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace kadenzo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The installation, made once for every test here.
+class InstalledProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        prefix_ = new fs::path(make_temp_dir());
+        install_ = new ProgramRun(
+            run_program({KADENZO_CMAKE, "--install", KADENZO_BUILD_DIR, "--prefix", prefix_->string()}, "/"));
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(*prefix_, ec);
+        delete prefix_;
+        delete install_;
+    }
+
+    InstalledProgramTest() : home(make_temp_dir()), work(make_temp_dir()) {}
+    void SetUp() override { ASSERT_EQ(install_->exit_code, 0) << install_->output; }
+    ~InstalledProgramTest() override {
+        std::error_code ec;
+        fs::remove_all(home, ec);
+        fs::remove_all(work, ec);
+    }
+
+    // The installed program in `work`, with the fresh home and no window
+    // system; no sound device either, on any machine: SDL's ALSA output is
+    // pointed at a card that does not exist.
+    ProgramRun run(const std::vector<std::string>& args, const std::string& config_home = "",
+                   const std::string& data_dir = "") {
+        std::vector<std::string> argv{(*prefix_ / "bin" / "kadenzo").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_program(argv, work.string(),
+                           {"HOME=" + home.string(),
+                            "XDG_CONFIG_HOME=" + (config_home.empty() ? (home / "conf").string() : config_home),
+                            "KADENZO_DATA_DIR=" + data_dir, "DISPLAY=", "WAYLAND_DISPLAY=",
+                            "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99,0"});
+    }
+    std::string script(const std::string& text) {
+        const fs::path path = home / "session.kds";
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    fs::path settings() const { return home / "conf" / "kadenzo"; }
+
+    static inline fs::path* prefix_ = nullptr;
+    static inline ProgramRun* install_ = nullptr;
+    fs::path home;
+    fs::path work;
+};
+
+TEST_F(InstalledProgramTest, InstallsTheProgramItsDataADesktopEntryAnIconAndAManualPage) {
+    const fs::path& p = *prefix_;
+    for (const char* file : {"bin/kadenzo", "share/kadenzo/qav001a.fnt", "share/kadenzo/kdz001a.fnt",
+                             "share/kadenzo/synth.drv", "share/kadenzo/monitor.drv", "share/kadenzo/kadenzo.ibk",
+                             "share/kadenzo/defaults.kdz", "share/icons/hicolor/scalable/apps/kadenzo.svg",
+                             "share/man/man1/kadenzo.1"})
+        EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
+    // A new user starts with the synthesizer, whatever the build directory chose.
+    EXPECT_EQ(read(p / "share/kadenzo/kadenzo.sed"), read(p / "share/kadenzo/synth.drv"));
+    const std::string entry = read(p / "share/applications/kadenzo.desktop");
+    EXPECT_NE(entry.find("\nExec=" + (p / "bin" / "kadenzo").string() + "\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=kadenzo\n"), std::string::npos);
+    EXPECT_NE(read(p / "share/man/man1/kadenzo.1").find("\\-\\-script"), std::string::npos);
+}
+
+// The first start creates the settings folder and fills it; without a sound
+// device the synthesizer's own reason is the one line on the terminal. The
+// monitor chosen there then plays a drawn beat, and the saved document lands
+// in the current directory.
+TEST_F(InstalledProgramTest, StartedFromAnEmptyDirectoryItUsesTheSettingsFolder) {
+    ProgramRun first = run({"--headless", "--script", script("wait 100\n")});
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    EXPECT_EQ(first.output.find("ALSA lib"), std::string::npos) << first.output;
+    EXPECT_EQ(first.output.rfind("kadenzo: can't open the interface driver: ", 0), 0u)
+        << first.output;
+    EXPECT_EQ(first.output.find('\n'), first.output.size() - 1) << first.output;  // one line
+    EXPECT_EQ(read(settings() / "kadenzo.sed"), read(*prefix_ / "share/kadenzo/synth.drv"));
+    EXPECT_TRUE(fs::exists(settings() / "monitor.drv"));
+    EXPECT_TRUE(fs::exists(settings() / "kadenzo.ibk"));
+
+    fs::copy_file(settings() / "monitor.drv", settings() / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    // Kick on divisions 0 and 8, snare on 4 of the built-in 4 x 4 grid; then
+    // "Save Kadenzo File" under the name "song"; -debug writes its report.
+    const ProgramRun second = run({"--headless", "--script",
+                                   script("key F1\nclick 125 273\nclick 358 273\nclick 241 247\n"
+                                          "key Space\nwait 1500\nkey Space\n"
+                                          "key Alt-S\nwait 100\ntype \"song\"\nkey Enter\nwait 100\n"),
+                                   "-debug"});
+    ASSERT_EQ(second.exit_code, 0) << second.output;
+    EXPECT_EQ(second.output, "");
+    const std::string log = read(settings() / "kadenzo-midi.log");
+    EXPECT_NE(log.find(" ideal 0001 90 48 7f"), std::string::npos) << log;
+    EXPECT_NE(log.find(" ideal 0001 90 46 7f"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(settings() / "debug.kdz"));
+    EXPECT_TRUE(fs::exists(settings() / "kadenzo.ini"));  // -debug is an option: the settings are kept
+
+    std::vector<std::string> in_work;
+    for (const auto& e : fs::directory_iterator(work)) in_work.push_back(e.path().filename().string());
+    EXPECT_EQ(in_work, std::vector<std::string>{"song.kdz"});
+    EXPECT_EQ(read(work / "song.kdz").substr(0, 2), std::string("\x04\xB2", 2));  // a version-2 document
+}
+
+// A settings folder that cannot be made is named in one line; the program
+// still starts, with the driver of the data directory (here one whose
+// kadenzo.sed is the monitor), and keeps its files in the start directory.
+TEST_F(InstalledProgramTest, ASettingsFolderThatCannotBeMadeLeavesTheDataDirectorysDriver) {
+    const fs::path data = home / "data";
+    fs::copy(*prefix_ / "share" / "kadenzo", data);
+    fs::copy_file(data / "monitor.drv", data / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    std::ofstream(home / "blocked") << "a file where the settings folder's parent should be";
+
+    const ProgramRun r = run({"--headless", "--script", script("key Space\nwait 300\nkey Space\n")},
+                             (home / "blocked").string(), data.string());
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const std::string line = "kadenzo: can't create the settings folder " + (home / "blocked" / "kadenzo").string();
+    EXPECT_EQ(r.output.rfind(line + ": ", 0), 0u) << r.output;
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+    EXPECT_NE(read(work / "kadenzo-midi.log").find("# opened"), std::string::npos);  // the monitor played
+}
+
+// Help, version and a bad option answer on the terminal without a window and
+// before the settings folder is made.
+TEST_F(InstalledProgramTest, TerminalOptionsAnswerWithoutAWindow) {
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+        std::vector<std::string> output_has;
+    } cases[] = {
+        {{"--help"},
+         0,
+         {"Usage: kadenzo [options] [document.kdz]\n", "--headless", "--script FILE", "-debug", "-M:D", "--version"}},
+        {{"--version"}, 0, {"Kadenzo 2.0\n"}},
+        {{"song.kdz", "--version", "-H"}, 0, {"Kadenzo 2.0\n"}},
+        {{"--fullscreen", "song.kdz"},
+         2,
+         {"kadenzo: unknown option --fullscreen (kadenzo --help lists the options)\n"}},
+        {{"--script"}, 2, {"kadenzo: --script needs a file name\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const ProgramRun r = run(c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.output;
+        for (const std::string& text : c.output_has) EXPECT_NE(r.output.find(text), std::string::npos) << r.output;
+        if (c.exit_code == 2) {
+            EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+        }
+        EXPECT_FALSE(fs::exists(home / "conf")) << "nothing is created";
+        EXPECT_FALSE(fs::exists(work / "kadenzo.ini"));
+    }
+}
+
+}  // namespace
+}  // namespace kadenzo::test
