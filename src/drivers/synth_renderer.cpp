@@ -60,7 +60,9 @@ std::optional<std::filesystem::path> read_bank_file(const std::filesystem::path&
         return std::nullopt;
     }
     if (font.is_relative()) font = bank_path.parent_path() / font;
-    if (!fluid_is_soundfont(font.c_str())) {
+    // FluidSynth would print its own line about a missing file.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(font, ec) || !fluid_is_soundfont(font.c_str())) {
         error = "the SoundFont " + font.string() + " is missing or not a SoundFont";
         return std::nullopt;
     }

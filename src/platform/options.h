@@ -14,6 +14,12 @@ struct PlatformOptions {
     std::string script;                  // the script file; a script implies headless
     std::vector<std::string> arguments;  // what is left, the program name first
     std::string error;                   // a malformed platform option, for the user
+    // The offline render: --render-wav FILE, --layout NAME, --pattern N,
+    // --bars M, --seed N, --metronome. No window opens for it.
+    std::string render_wav;
+    std::string layout;                  // "score" or "patterns"; empty = not given
+    std::string pattern, bars, seed;     // as typed; the render checks them
+    bool metronome = false;
 };
 
 // Splits argv. "--script FILE" and "--script=FILE" both name the script; other
