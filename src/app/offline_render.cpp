@@ -170,6 +170,10 @@ bool Render::play(RenderResult& result) {
     Context& ctx = *ctx_;
     ClockEngine& engine = pb_->engine;
     transport(*pb_, 0, 0);
+    if (ctx.play.playing == 0) {
+        result.error = "kadenzo: the clock can't run at tempo " + std::to_string(ctx.settings.tempo);
+        return false;
+    }
     int shown_measure = -1;
     while (ctx.play.playing != 0 && ctx.play.stop_request == 0) {
         const uint64_t ahead = clock_counts_to_work(engine);
@@ -222,7 +226,7 @@ RenderResult Render::run(int measures) {
     if (plan_.progress) std::fputc('\n', stderr);
     if (!written || !wav_.close()) {
         wav_.discard();
-        result.error = "kadenzo: can't write to file " + plan_.wav_file;
+        if (result.error.empty()) result.error = "kadenzo: can't write to file " + plan_.wav_file;
         return result;
     }
     result.ok = true;

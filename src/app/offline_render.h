@@ -29,7 +29,7 @@ struct RenderPlan {
 };
 
 // The plan the options ask for, or a one-line message saying what is wrong.
-// `arguments` are the program's own (the document is the last of them).
+// The document is the last of the program's own arguments.
 struct RenderPlanResult {
     std::optional<RenderPlan> plan;
     std::string error;
