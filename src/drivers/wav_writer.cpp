@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace kadenzo::drivers {
 
@@ -52,6 +53,18 @@ bool pwrite_all(int fd, const uint8_t* data, std::size_t size, off_t offset) {
     return true;
 }
 
+// A new file beside `path` that nobody else uses; -1 when the directory
+// cannot take one.
+int create_temporary(const std::filesystem::path& path, std::filesystem::path& temp_path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_path = path;
+        temp_path += "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::vector<uint8_t> wav_header(int sample_rate, int channels, uint32_t data_bytes) {
@@ -73,7 +86,8 @@ std::vector<uint8_t> wav_header(int sample_rate, int channels, uint32_t data_byt
     return h;
 }
 
-WavWriter::~WavWriter() { close(); }
+// The destructor of an unfinished recording keeps the target as it was.
+WavWriter::~WavWriter() { discard(); }
 
 namespace {
 // Built step by step: g++ 12 warns falsely (-Wrestrict) about "literal" + string.
@@ -88,19 +102,20 @@ std::string write_error(const std::filesystem::path& path) {
 
 bool WavWriter::open(const std::filesystem::path& path, int sample_rate, int channels,
                      std::string& error) {
-    close();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    discard();
+    fd_ = create_temporary(path, temp_path_);
     if (fd_ < 0) {
         error = write_error(path);
         return false;
     }
+    path_ = path;
+    failed_ = false;
     channels_ = channels;
     frames_ = 0;
     auto header = wav_header(sample_rate, channels, 0);
     if (!write_all(fd_, header.data(), header.size())) {
         error = write_error(path);
-        ::close(fd_);
-        fd_ = -1;
+        discard();
         return false;
     }
     return true;
@@ -120,9 +135,12 @@ bool WavWriter::write(const float* interleaved, std::size_t frames) {
         buffer_[2 * i] = static_cast<uint8_t>(s & 0xFF);
         buffer_[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(s) >> 8) & 0xFF);
     }
-    if (!write_all(fd_, buffer_.data(), buffer_.size())) return false;
+    if (!write_all(fd_, buffer_.data(), buffer_.size())) {
+        failed_ = true;
+        return false;
+    }
     frames_ += static_cast<int64_t>(frames);
-    return patch_sizes();
+    return true;
 }
 
 bool WavWriter::patch_sizes() {
@@ -136,10 +154,19 @@ bool WavWriter::patch_sizes() {
 
 bool WavWriter::close() {
     if (fd_ < 0) return true;
-    bool ok = patch_sizes();
+    bool ok = !failed_ && patch_sizes() && ::fsync(fd_) == 0;
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
+    ok = ok && ::rename(temp_path_.c_str(), path_.c_str()) == 0;
+    if (!ok) ::unlink(temp_path_.c_str());
     return ok;
+}
+
+void WavWriter::discard() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_path_.c_str());
 }
 
 }  // namespace kadenzo::drivers

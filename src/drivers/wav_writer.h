@@ -1,6 +1,7 @@
-// A 16-bit PCM WAV file written as it grows: the header goes out first and its
-// two sizes are patched after every write, so the file stays playable even if
-// the program is killed.
+// A 16-bit PCM WAV file, shared by the WAV-file driver and the offline render:
+// the samples go into a temporary file beside the target, which replaces the
+// target only when close() has patched the sizes, so a failed or abandoned
+// recording never leaves a partial file under the target's name.
 #pragma once
 
 #include <cstddef>
@@ -20,14 +21,17 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // Creates (or empties) the file and writes a header for no samples.
+    // Creates the temporary file beside `path` and writes a header for no samples.
     bool open(const std::filesystem::path& path, int sample_rate, int channels,
               std::string& error);
     bool is_open() const { return fd_ >= 0; }
-    // Appends interleaved float frames, clipped to 16 bits, then patches the sizes.
+    // Appends interleaved float frames, clipped to 16 bits.
     bool write(const float* interleaved, std::size_t frames);
-    // Patches the sizes and closes the file.
+    // Patches the sizes and renames the temporary file over the target;
+    // false (temporary file removed, target untouched) when any step failed.
     bool close();
+    // Removes the temporary file; the target stays as it was.
+    void discard();
 
     int64_t frames_written() const { return frames_; }
 
@@ -35,6 +39,9 @@ private:
     bool patch_sizes();
 
     int fd_ = -1;
+    bool failed_ = false;  // a write failed: close() keeps the target
+    std::filesystem::path path_;
+    std::filesystem::path temp_path_;
     int channels_ = 2;
     int64_t frames_ = 0;
     std::vector<uint8_t> buffer_;

@@ -58,7 +58,7 @@ void WavfileBackend::render_to(int64_t frame) {
         int n = static_cast<int>(std::min<int64_t>(RENDER_CHUNK, frame - renderer_->position()));
         renderer_->render(scratch_.data(), n);
         if (wav_.is_open() && !wav_.write(scratch_.data(), static_cast<std::size_t>(n))) {
-            error_ = "can't write kadenzo.wav (disk full?); the recording stops here";
+            error_ = "can't write kadenzo.wav (disk full?); the recording is dropped";
             wav_.close();
         }
     }

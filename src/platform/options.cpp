@@ -23,6 +23,18 @@ bool take_value(std::string_view option, std::string_view what, int argc, const 
     return true;
 }
 
+// The MIDI export's and the offline render's options.
+bool take_file_option(PlatformOptions& o, int argc, const char* const* argv, int& i) {
+    std::string& e = o.error;
+    if (std::string_view(argv[i]) == "--metronome") return o.metronome = true;
+    return take_value("--export-midi", "a file name", argc, argv, i, o.export_midi, e) ||
+           take_value("--render-wav", "a file name", argc, argv, i, o.render_wav, e) ||
+           take_value("--layout", "a layout name", argc, argv, i, o.layout, e) ||
+           take_value("--pattern", "a pattern number", argc, argv, i, o.pattern, e) ||
+           take_value("--bars", "a number of measures", argc, argv, i, o.bars, e) ||
+           take_value("--seed", "a number", argc, argv, i, o.seed, e);
+}
+
 // One option beginning with "--" at argv[i]; false when it is not one of ours.
 bool take_option(PlatformOptions& options, int argc, const char* const* argv, int& i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
@@ -32,8 +44,7 @@ bool take_option(PlatformOptions& options, int argc, const char* const* argv, in
     }
     if (arg == "--help") return options.help = true;
     if (arg == "--version") return options.version = true;
-    if (take_value("--export-midi", "a file name", argc, argv, i, options.export_midi, options.error)) return true;
-    return take_value("--layout", "a layout name", argc, argv, i, options.layout, options.error);
+    return take_file_option(options, argc, argv, i);
 }
 
 }  // namespace
@@ -52,8 +63,8 @@ PlatformOptions take_platform_options(int argc, const char* const* argv) {
             options.error = "kadenzo: unknown option " + std::string(arg) + " (kadenzo --help lists the options)";
         }
     }
-    if (!options.layout.empty() && options.export_midi.empty() && options.error.empty())
-        options.error = "kadenzo: --layout goes with --export-midi";
+    if (!options.layout.empty() && options.export_midi.empty() && options.render_wav.empty() && options.error.empty())
+        options.error = "kadenzo: --layout goes with --export-midi or --render-wav";
     return options;
 }
 
@@ -61,7 +72,13 @@ std::string platform_options_help() {
     return "  --headless          no window: the screen is drawn into memory only\n"
            "  --script FILE       take the mouse and keyboard input from a script\n"
            "  --export-midi FILE  write the document as a MIDI file and end, without a window\n"
-           "  --layout NAME       the layout of that MIDI file (score-format-0 when not given)\n"
+           "  --layout NAME       the layout of that MIDI file (score-format-0 when not given),\n"
+           "                      or of the render: score (the default) or patterns\n"
+           "  --render-wav FILE   render the document into a WAV file and end, without a window\n"
+           "  --pattern N         the render plays pattern N (1..50) ...\n"
+           "  --bars M            ... M times (1 when not given)\n"
+           "  --seed N            the render's auto-fill seed\n"
+           "  --metronome         the render sounds the metronome\n"
            "  --help              print these options and end\n"
            "  --version           print the version and end\n";
 }

@@ -1,5 +1,6 @@
 // The command-line options of the platform itself: `--headless`, `--script
-// FILE`, and `--export-midi FILE` with `--layout NAME`. They, and every other
+// FILE`, `--export-midi FILE` and `--render-wav FILE` with their `--layout
+// NAME` and the render's own, `--help` and `--version`. They, and every other
 // option beginning with two dashes, are taken out before the program reads
 // its own options, so they never count as its arguments.
 #pragma once
@@ -13,11 +14,16 @@ struct PlatformOptions {
     bool headless = false;
     std::string script;                  // the script file; a script implies headless
     std::string export_midi;             // write this MIDI file and end, without a window
-    std::string layout;                  // the layout of that file ("" = the dialog's default)
+    std::string layout;                  // the layout of that file or render ("" = the default)
     std::vector<std::string> arguments;  // what is left, the program name first
     std::string error;                   // a malformed or unknown option, for the user
     bool help = false;                   // --help: print the options and end
     bool version = false;                // --version: print the version and end
+    // The offline render: --render-wav FILE, --layout NAME, --pattern N,
+    // --bars M, --seed N, --metronome. No window opens for it.
+    std::string render_wav;
+    std::string pattern, bars, seed;     // as typed; the render checks them
+    bool metronome = false;
 };
 
 // The platform's options for --help, one "  option  meaning" line each.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "drivers/synth_backend.h"
@@ -100,10 +102,8 @@ TEST_F(WavfileTest, NotesStartAtTheirSendTimes) {
     const int64_t times_ns[] = {100'012'300, 1'100'500'000, 2'103'300'000, 3'000'000'000};
     for (int64_t t : times_ns) {
         note(t);
-        // The file is playable all along: its sizes match what is on disk.
-        Wav w = recording();
-        EXPECT_EQ(w.riff_size + 8, w.file_size);
-        EXPECT_EQ(w.data_size + WAV_HEADER_SIZE, w.file_size);
+        // Written beside the target, which appears only when the driver closes.
+        EXPECT_FALSE(std::filesystem::exists(dir_.path() / "kadenzo.wav"));
     }
     clock_.set(t0_ + 3'500'000'000);
     ASSERT_EQ(wav_->close(), 1);
@@ -170,6 +170,39 @@ TEST(SynthRenderer, MelodicAndPercussionBanks) {
     renderer.set_percussion(false);
     EXPECT_EQ(renderer.channel_bank(0), 0);
     EXPECT_EQ(renderer.channel_bank(9), 128);
+}
+
+// The writer shared by the WAV-file driver and the offline render: the
+// target is replaced only by close(); a recording dropped before that leaves
+// the old file as it was and no temporary file beside it.
+TEST(WavWriter, TargetReplacedOnlyWhenClosed) {
+    TempDir dir;
+    const auto target = dir.path() / "take.wav";
+    std::ofstream(target) << "old take";
+    const std::vector<float> frames(2 * 480, 0.25f);
+    auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator());
+    };
+    std::string error;
+    {
+        WavWriter dropped;
+        ASSERT_TRUE(dropped.open(target, 48000, 2, error)) << error;
+        ASSERT_TRUE(dropped.write(frames.data(), 480));
+        EXPECT_EQ(read_file(target).size(), 8u);
+    }
+    EXPECT_EQ(read_file(target).size(), 8u);
+    EXPECT_EQ(entries(), 1);
+
+    WavWriter kept;
+    ASSERT_TRUE(kept.open(target, 48000, 2, error)) << error;
+    ASSERT_TRUE(kept.write(frames.data(), 480));
+    ASSERT_TRUE(kept.close());
+    const Wav w = read_wav(target);
+    EXPECT_EQ(w.data_size, 480u * 4);
+    EXPECT_EQ(w.left.front(), 8192);  // 0.25 of full scale
+    EXPECT_EQ(entries(), 1);
+    EXPECT_FALSE(kept.open(dir.path() / "no-such-dir" / "x.wav", 48000, 2, error));
+    EXPECT_NE(error.find("can't write"), std::string::npos);
 }
 
 // The reason names the file and what is wrong with it.

@@ -86,6 +86,23 @@ TEST(PlatformOptions, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(bad.arguments, (Args{"kadenzo", "a.kdz"}));
 }
 
+// The offline render's options, in both spellings; each needs its value.
+TEST(PlatformOptions, RenderOptionsTakeTheirValues) {
+    const PlatformOptions o = take({"kadenzo", "--render-wav", "out.wav", "--layout=patterns", "--pattern",
+                                    "3", "--bars=8", "--seed", "7", "--metronome", "song.kdz"});
+    EXPECT_EQ(o.render_wav, "out.wav");
+    EXPECT_EQ(o.layout, "patterns");
+    EXPECT_EQ(o.pattern, "3");
+    EXPECT_EQ(o.bars, "8");
+    EXPECT_EQ(o.seed, "7");
+    EXPECT_TRUE(o.metronome);
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.arguments, (Args{"kadenzo", "song.kdz"}));
+    EXPECT_EQ(o.error, "");
+    for (const char* bad : {"--render-wav", "--layout", "--pattern", "--bars", "--seed", "--render-wav="})
+        EXPECT_NE(take({"kadenzo", bad}).error, "") << bad;
+}
+
 TEST(StartPlatform, HeadlessRunsTheScriptAndBadInputEndsWithCodeTwo) {
     const std::string good = testing::TempDir() + "start_good.kds";
     const std::string bad = testing::TempDir() + "start_bad.kds";

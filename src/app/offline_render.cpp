@@ -1,0 +1,316 @@
+// The offline render. The playback is the pages' own: transport starts the
+// score page's playback counted by hand, and the render counts the clock
+// from one division to the next on a virtual clock, so every send carries the
+// ideal time of its division and lands on that sample; the audio is rendered
+// up to each division before the division is played.
+#include "app/offline_render.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "core/context.h"
+#include "core/division_ticks.h"
+#include "core/file_search.h"
+#include "drivers/render_backend.h"
+#include "drivers/wav_writer.h"
+#include "files/document_file.h"
+#include "playback/interface_setup.h"
+#include "playback/play_control.h"
+#include "playback/playback.h"
+#include "playback/transport.h"
+
+namespace kadenzo {
+
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kChunkFrames = 4096;
+constexpr int kTailBlockFrames = 1024;
+constexpr int kTailSeconds = 5;
+// -90 dBFS: below it the tail counts as decayed.
+const float kTailFloor = static_cast<float>(std::pow(10.0, -90.0 / 20.0));
+constexpr uint32_t kDefaultSeed = 1;
+constexpr const char* kBankFile = "kadenzo.ibk";
+
+bool parse_number(const std::string& text, int64_t low, int64_t high, int64_t& out) {
+    int64_t v = 0;
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || p != end || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+// --layout, --pattern and --bars into the plan; the message when they clash.
+std::string take_layout(const platform::PlatformOptions& o, RenderPlan& plan) {
+    // The MIDI export's layout names say the same: score-... or patterns-...
+    const bool score = o.layout == "score" || o.layout.starts_with("score-");
+    const bool patterns = o.layout == "patterns" || o.layout.starts_with("patterns-");
+    if (!o.layout.empty() && !score && !patterns)
+        return "kadenzo: unknown layout \"" + o.layout + "\" (score or patterns, or --pattern N)";
+    if (patterns) plan.layout = RenderLayout::patterns;
+    if (o.pattern.empty()) {
+        if (!o.bars.empty()) return "kadenzo: --bars goes with --pattern N";
+        return {};
+    }
+    if (!o.layout.empty()) return "kadenzo: --pattern N renders one pattern; leave out --layout";
+    int64_t n = 0, bars = 1;
+    if (!parse_number(o.pattern, 1, kPatternCount, n))
+        return "kadenzo: --pattern needs a pattern number 1.." + std::to_string(kPatternCount);
+    if (!o.bars.empty() && !parse_number(o.bars, 1, kMeasureSlots, bars))
+        return "kadenzo: --bars needs a number 1.." + std::to_string(kMeasureSlots);
+    plan.layout = RenderLayout::pattern;
+    plan.pattern = static_cast<int>(n - 1);
+    plan.bars = static_cast<int>(bars);
+    return {};
+}
+
+// The score the plan plays: the document's own, every pattern once, or one
+// pattern for its bars; then the number of measures up to the first empty one.
+int arrange_score(Context& ctx, const RenderPlan& plan) {
+    std::vector<int16_t>& pat = ctx.score.pat;
+    if (plan.layout == RenderLayout::patterns) {
+        for (int p = 0; p < kPatternCount; ++p) pat[p] = static_cast<int16_t>(p);
+        pat[kPatternCount] = -1;
+    } else if (plan.layout == RenderLayout::pattern) {
+        std::fill_n(pat.begin(), plan.bars, static_cast<int16_t>(plan.pattern));
+        if (plan.bars < static_cast<int>(pat.size())) pat[plan.bars] = -1;
+    }
+    const auto first_empty = std::find(pat.begin(), pat.end(), int16_t{-1});
+    return static_cast<int>(first_empty - pat.begin());
+}
+
+// The score page's playback from measure 0, once, on the internal clock,
+// with no clock bytes; the metronome only when asked.
+void set_up_playback(Context& ctx, const RenderPlan& plan) {
+    ctx.settings.current_page = 1;
+    ctx.settings.clock_source = 0;
+    ctx.play_settings.play_range_mode = 0;
+    ctx.play_settings.loop_play = 0;
+    ctx.mctrl.send_start_stop = 0;
+    ctx.mctrl.thru_enabled = 0;
+    ctx.metronome.metronome_on = plan.metronome ? 1 : 0;
+    ctx.lcg.seed(plan.seed);
+}
+
+// "bars 12/20  60%  0.4 s", rewritten in place on a terminal.
+void show_progress(int done, int total, std::chrono::steady_clock::time_point start) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int percent = total > 0 ? done * 100 / total : 100;
+    std::fprintf(stderr, "\rbars %d/%d  %3d%%  %.1f s", done, total, percent, seconds);
+    std::fflush(stderr);
+}
+
+// One render: the playback, the synthesizer and the file.
+class Render {
+public:
+    Render(const RenderPlan& plan, const std::string& data_dir) : plan_(plan) {
+        ctx_ = std::make_unique<Context>();
+        PlaybackOptions options;
+        options.hand_clock = true;
+        options.manager.data_directory = data_dir;
+        options.manager.clock = [this] { return now_ns_; };
+        // Whatever driver is installed, its settings are played by the synthesizer.
+        options.manager.factory = [](std::string_view, const drivers::BackendOptions& o) {
+            return std::make_unique<drivers::RenderBackend>(o);
+        };
+        options.manager.send_attempts = 1;
+        pb_ = std::make_unique<Playback>(*ctx_, std::move(options));
+    }
+    ~Render() { pb_.reset(); }
+
+    Context& ctx() { return *ctx_; }
+    RenderResult run(int measures);
+
+private:
+    bool open_synth(std::string& error);
+    bool play(RenderResult& result);
+    bool render_until(int64_t frame);
+    bool render_tail(RenderResult& result);
+
+    const RenderPlan& plan_;
+    int64_t now_ns_ = 0;  // the virtual clock: the time of the division being played
+    std::unique_ptr<Context> ctx_;
+    std::unique_ptr<Playback> pb_;
+    drivers::RenderBackend* synth_ = nullptr;
+    drivers::WavWriter wav_;
+    std::vector<float> scratch_ = std::vector<float>(kChannels * kChunkFrames);
+    int measures_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+bool Render::open_synth(std::string& error) {
+    std::string bank_error;
+    if (!drivers::read_bank_file(kBankFile, bank_error)) {
+        error = "kadenzo: " + bank_error;
+        return false;
+    }
+    load_interface(*ctx_, pb_->manager);
+    const uint16_t id = active_driver_id(*ctx_);
+    synth_ = id ? dynamic_cast<drivers::RenderBackend*>(pb_->manager.backend(id)) : nullptr;
+    if (!synth_) error = "kadenzo: no interface driver (kadenzo.sed) to take the synthesizer's settings from";
+    return synth_ != nullptr;
+}
+
+bool Render::render_until(int64_t frame) {
+    while (synth_->position() < frame) {
+        const int n = static_cast<int>(std::min<int64_t>(kChunkFrames, frame - synth_->position()));
+        synth_->render(scratch_.data(), n);
+        if (!wav_.write(scratch_.data(), static_cast<std::size_t>(n))) return false;
+    }
+    return true;
+}
+
+// Counts from division to division; before each, the audio up to its time.
+bool Render::play(RenderResult& result) {
+    Context& ctx = *ctx_;
+    ClockEngine& engine = pb_->engine;
+    transport(*pb_, 0, 0);
+    if (ctx.play.playing == 0) {
+        result.error = "kadenzo: the clock can't run at tempo " + std::to_string(ctx.settings.tempo);
+        return false;
+    }
+    int shown_measure = -1;
+    while (ctx.play.playing != 0 && ctx.play.stop_request == 0) {
+        const uint64_t ahead = clock_counts_to_work(engine);
+        if (ahead == 0) break;
+        const auto target = static_cast<uint32_t>(engine.counters.clock_count + ahead);
+        clock_pass(engine, target - 1);
+        const int64_t due = clock_count_time_ns(engine, target);
+        if (!clock_interrupt(engine, ctx.play, due)) continue;
+        now_ns_ = due;
+        // Paused on the block where this division's messages apply, so the
+        // synthesizer's blocks stay aligned with the frames counted here.
+        if (!render_until(drivers::RenderBackend::block_start(synth_->frame_at(due)))) return false;
+        poll_playback(*pb_);
+        if (plan_.progress && ctx.play.current_measure != shown_measure) {
+            shown_measure = ctx.play.current_measure;
+            show_progress(std::min<int>(shown_measure, measures_), measures_, start_);
+        }
+    }
+    end_playback(*pb_);  // the note offs of the last measure, at its end
+    result.song_frames = synth_->frame_at(now_ns_);
+    return render_until(result.song_frames);
+}
+
+// Until a block is below -90 dBFS throughout, at most five seconds.
+bool Render::render_tail(RenderResult& result) {
+    const int64_t last = result.song_frames + int64_t{kTailSeconds} * drivers::RenderBackend::SAMPLE_RATE;
+    while (synth_->position() < last) {
+        const int n = static_cast<int>(std::min<int64_t>(kTailBlockFrames, last - synth_->position()));
+        synth_->render(scratch_.data(), n);
+        const auto end = scratch_.begin() + kChannels * n;
+        const bool sounding = std::any_of(scratch_.begin(), end, [](float x) { return std::fabs(x) >= kTailFloor; });
+        if (!sounding) break;
+        if (!wav_.write(scratch_.data(), static_cast<std::size_t>(n))) return false;
+    }
+    return true;
+}
+
+RenderResult Render::run(int measures) {
+    RenderResult result;
+    measures_ = measures;
+    result.measures = measures;
+    if (!open_synth(result.error)) return result;
+    std::string error;
+    if (!wav_.open(plan_.wav_file, drivers::RenderBackend::SAMPLE_RATE, kChannels, error)) {
+        result.error = "kadenzo: " + error;
+        return result;
+    }
+    const bool written = play(result) && render_tail(result);
+    result.total_frames = wav_.frames_written();
+    if (plan_.progress) std::fputc('\n', stderr);
+    if (!written || !wav_.close()) {
+        wav_.discard();
+        if (result.error.empty()) result.error = "kadenzo: can't write to file " + plan_.wav_file;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace
+
+RenderPlanResult make_render_plan(const platform::PlatformOptions& options) {
+    RenderPlanResult out;
+    if (!options.error.empty()) {
+        out.error = options.error;
+        return out;
+    }
+    RenderPlan plan;
+    plan.wav_file = options.render_wav;
+    plan.metronome = options.metronome;
+    plan.progress = ::isatty(STDERR_FILENO) == 1;
+    plan.seed = kDefaultSeed;
+    if (!options.seed.empty()) {
+        int64_t seed = 0;
+        if (!parse_number(options.seed, 0, 0xFFFFFFFF, seed)) {
+            out.error = "kadenzo: --seed needs a number 0..4294967295";
+            return out;
+        }
+        plan.seed = static_cast<uint32_t>(seed);
+    }
+    if (out.error = take_layout(options, plan); !out.error.empty()) return out;
+    if (options.arguments.size() < 2) {
+        out.error = "kadenzo: --render-wav needs a document to render";
+        return out;
+    }
+    plan.document = options.arguments.back();
+    out.plan = plan;
+    return out;
+}
+
+RenderResult render_to_wav(const RenderPlan& plan, const std::string& data_dir,
+                           const std::string& path_variable) {
+    Render render(plan, data_dir);
+    Context& ctx = render.ctx();
+    set_search_path(ctx.search_path, path_variable);
+    RenderResult failed;
+    FileName& name = ctx.settings.file_name;
+    name.fill('\0');
+    if (plan.document.size() >= name.size()) {
+        failed.error = "kadenzo: the document name is too long: " + plan.document;
+        return failed;
+    }
+    std::copy(plan.document.begin(), plan.document.end(), name.begin());
+    if (k_load_file(ctx) != 0) {
+        failed.error = "kadenzo: can't read the document " + plan.document;
+        return failed;
+    }
+    recompute_all_division_ticks(ctx);
+    const int measures = arrange_score(ctx, plan);
+    if (measures == 0) {
+        failed.error = "kadenzo: the score doesn't have any patterns in it...there's nothing to render";
+        return failed;
+    }
+    set_up_playback(ctx, plan);
+    return render.run(measures);
+}
+
+std::optional<int> render_from_command_line(const ProgramEnvironment& env) {
+    std::vector<const char*> argv;
+    for (const std::string& a : env.argv) argv.push_back(a.c_str());
+    const platform::PlatformOptions options =
+        platform::take_platform_options(static_cast<int>(argv.size()), argv.data());
+    if (options.render_wav.empty()) return std::nullopt;
+    const RenderPlanResult plan = make_render_plan(options);
+    if (!plan.plan) {
+        std::fprintf(stderr, "%s\n", plan.error.c_str());
+        return 2;
+    }
+    const RenderResult result = render_to_wav(*plan.plan, env.data_dir, env.path_variable);
+    if (!result.ok) {
+        std::fprintf(stderr, "%s\n", result.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace kadenzo

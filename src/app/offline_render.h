@@ -1,0 +1,57 @@
+// The offline render (--render-wav FILE): the document named on the command
+// line played by the real playback engine on a virtual clock, through the
+// built-in synthesizer, into a 48 kHz 16-bit stereo WAV file, faster than
+// real time and without a window or a sound card.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/program.h"
+#include "platform/options.h"
+
+namespace kadenzo {
+
+// What is rendered: the score from measure 0 to its first empty measure,
+// every pattern once in order, or one pattern repeated for a number of bars.
+enum class RenderLayout { score, patterns, pattern };
+
+struct RenderPlan {
+    std::string document;
+    std::string wav_file;
+    RenderLayout layout = RenderLayout::score;
+    int pattern = 0;  // 0..49, for RenderLayout::pattern
+    int bars = 1;     // 1..2000, for RenderLayout::pattern
+    uint32_t seed = 1;  // the generator's seed for auto fill
+    bool metronome = false;
+    bool progress = false;  // the progress line on standard error
+};
+
+// The plan the options ask for, or a one-line message saying what is wrong.
+// The document is the last of the program's own arguments.
+struct RenderPlanResult {
+    std::optional<RenderPlan> plan;
+    std::string error;
+};
+RenderPlanResult make_render_plan(const platform::PlatformOptions& options);
+
+// What a render produced.
+struct RenderResult {
+    bool ok = false;
+    std::string error;          // one line, for the user
+    int64_t song_frames = 0;    // up to the end of the last measure
+    int64_t total_frames = 0;   // with the tail
+    int measures = 0;
+};
+
+// Renders the plan; no file is left under the target's name on failure.
+// `data_dir` is the program's data directory (searched for the drivers).
+RenderResult render_to_wav(const RenderPlan& plan, const std::string& data_dir,
+                           const std::string& path_variable);
+
+// For main: nothing when the command line asks for no render, else the
+// process's exit code after the render (its message on standard error).
+std::optional<int> render_from_command_line(const ProgramEnvironment& env);
+
+}  // namespace kadenzo

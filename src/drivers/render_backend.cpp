@@ -1,0 +1,71 @@
+// The offline render's synthesizer. Only the render's one thread calls it, so
+// it needs no lock of its own.
+#include "drivers/render_backend.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace kadenzo::drivers {
+
+RenderBackend::RenderBackend(BackendOptions options) : options_(std::move(options)) {
+    if (!options_.clock) options_.clock = steady_now_ns;
+}
+
+RenderBackend::~RenderBackend() { close(); }
+
+int RenderBackend::open(const void*) {
+    if (renderer_) return 1;
+    error_.clear();
+    auto renderer = std::make_unique<SynthRenderer>(SAMPLE_RATE);
+    if (!renderer->ok()) return fail("the synthesizer could not be created");
+    std::string error;
+    std::filesystem::path bank = bank_path_.empty() ? options_.directory / "kadenzo.ibk" : bank_path_;
+    auto font = read_bank_file(bank, error);
+    if (!font || !renderer->load_soundfont(*font, error)) return fail(error);
+    renderer->set_percussion(percussion_);
+    renderer_ = std::move(renderer);
+    assembler_ = MidiAssembler{};
+    open_ns_ = options_.clock();
+    open_ = true;
+    return 1;
+}
+
+int RenderBackend::close() {
+    renderer_.reset();
+    open_ = false;
+    return 1;
+}
+
+bool RenderBackend::render(float* stereo, int frames) {
+    if (!renderer_) return false;
+    renderer_->render(stereo, frames);
+    return true;
+}
+
+int64_t RenderBackend::position() const { return renderer_ ? renderer_->position() : 0; }
+
+int64_t RenderBackend::frame_at(int64_t due_ns) const {
+    return std::max<int64_t>(0, ns_to_frames(due_ns - open_ns_, SAMPLE_RATE));
+}
+
+int RenderBackend::send(const MidiMessage& message, uint16_t port_mask, int64_t due_ns) {
+    if (!renderer_) return 0;
+    // One output port, as the synthesizer drivers; system messages make no sound.
+    if (!(port_mask & 1) || !message.is_channel_message()) return 1;
+    const int64_t frame = block_start(frame_at(due_ns));
+    if (!renderer_->queue(frame, message)) {
+        // The queue is full only far ahead of the audio: never in time order.
+        return 0;
+    }
+    return 1;
+}
+
+int RenderBackend::send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) {
+    if (!renderer_) return 0;
+    if (byte >= 0xF8) return 1;
+    std::optional<MidiMessage> message = assembler_.feed(byte);
+    return message ? send(*message, port_mask, due_ns) : 1;
+}
+
+}  // namespace kadenzo::drivers

@@ -1,0 +1,209 @@
+// The offline render through the real program: documents written by the
+// test, rendered with --render-wav in a fresh directory with the synthesizer
+// installed, and the WAV files checked for their onsets (aubioonset), their
+// length in samples, their repeatability and what bad input leaves behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+#include "core/division_ticks.h"
+#include "core/note_store.h"
+#include "files/document_file.h"
+#include "run_program.h"
+
+namespace kadenzo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = KADENZO_BINARY;
+const fs::path kRunDir = KADENZO_RUN_DIR;
+constexpr int kRate = 48000;
+
+std::vector<uint8_t> bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Frames of a 48 kHz 16-bit stereo WAV file; -1 when the header says otherwise.
+int64_t wav_frames(const std::vector<uint8_t>& wav) {
+    auto u32 = [&](std::size_t at) {
+        return uint32_t{wav[at]} | uint32_t{wav[at + 1]} << 8 | uint32_t{wav[at + 2]} << 16 |
+               uint32_t{wav[at + 3]} << 24;
+    };
+    if (wav.size() < 44 || u32(24) != kRate || wav[22] != 2 || wav[34] != 16) return -1;
+    if (u32(40) != wav.size() - 44) return -1;
+    return (wav.size() - 44) / 4;
+}
+
+class OfflineRenderTest : public ::testing::Test {
+protected:
+    OfflineRenderTest() : dir(make_temp_dir()) {
+        fs::copy_file(kRunDir / "synth.drv", dir / "kadenzo.sed");
+        fs::copy_file(kRunDir / "kadenzo.ibk", dir / "kadenzo.ibk");
+        ctx = std::make_unique<Context>();
+        ctx->settings.tempo = 120;
+        for (Pattern& p : ctx->patterns) {
+            p.beats_per_measure = 4;
+            p.divisions_per_beat = 4;
+            p.swing_index = 0;
+            for (int i = 0; i < kLineCount; ++i) {
+                p.lines[i].channel = 9;
+                p.lines[i].key = static_cast<int8_t>(35 + i);
+                p.lines[i].port_mask = 1;
+            }
+        }
+    }
+    ~OfflineRenderTest() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Writes the test's document as `name` in the directory.
+    void save(const std::string& name) {
+        recompute_all_division_ticks(*ctx);
+        const fs::path back = fs::current_path();
+        fs::current_path(dir);
+        ctx->settings.file_name.fill('\0');
+        std::copy(name.begin(), name.end(), ctx->settings.file_name.begin());
+        const int result = k_save_file(*ctx);
+        fs::current_path(back);
+        ASSERT_EQ(result, 0);
+    }
+    ProgramRun render(const std::vector<std::string>& args) {
+        std::vector<std::string> all{kProgram};
+        all.insert(all.end(), args.begin(), args.end());
+        return run_program(all, dir.string());
+    }
+    void clear_pattern_notes(int p) {
+        while (ctx->patterns[p].note_count > 0) delete_note(*ctx, p, 0);
+    }
+    // Onset times in seconds found by aubioonset.
+    std::vector<double> onsets(const std::string& wav) {
+        const std::string command = "aubioonset -i '" + (dir / wav).string() + "' -H 16 -B 256 -O phase -t 0.8 -M 0.2 2>/dev/null";
+        std::vector<double> out;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return out;
+        double t = 0;
+        while (std::fscanf(pipe, "%lf", &t) == 1) out.push_back(t);
+        ::pclose(pipe);
+        return out;
+    }
+    // Every file of the directory, to see that nothing was left behind.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir;
+    std::unique_ptr<Context> ctx;
+};
+
+// Four notes of one short drum sound at known divisions of a 4/4 measure at
+// tempo 125, where a division is 120 ms (5760 frames): each onset aubioonset
+// finds is within 1 ms of its ideal time. The sound's own attack and the
+// detector's delay are taken from a render of the same note alone.
+TEST_F(OfflineRenderTest, NotesSoundAtTheirIdealTimes) {
+    ctx->settings.tempo = 125;
+    ctx->patterns[0].lines[0].key = 37;  // side stick
+    auto render_notes = [&](const std::string& name, const std::vector<int>& divisions) {
+        clear_pattern_notes(0);
+        for (int d : divisions) EXPECT_TRUE(insert_note(*ctx, 0, 0, d, 1, 0, false));
+        save(name + ".kdz");
+        const ProgramRun run = render({"--render-wav", name + ".wav", "--pattern", "1", name + ".kdz"});
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        return onsets(name + ".wav");
+    };
+    const std::vector<double> reference = render_notes("one", {4});
+    ASSERT_EQ(reference.size(), 1u);
+    const double delay = reference[0] - 4 * 0.120;
+    EXPECT_LT(std::abs(delay), 0.005);
+
+    const std::vector<int> divisions{3, 6, 10, 14};  // the detector needs a moment first
+    std::vector<double> found = render_notes("four", divisions);
+    ASSERT_EQ(found.size(), 4u) << "in " << dir;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(found[i] - delay, divisions[i] * 0.120, 0.001) << "note " << i;
+}
+
+// A score of three empty 4/4 measures at tempo 120, the second with a tempo
+// scale of 2: 4 + 2 + 4 beats of half a second, 5 s, 240000 frames; silent,
+// so no tail follows.
+TEST_F(OfflineRenderTest, ScoreLengthFollowsTheTempoScale) {
+    ctx->patterns[1].tempo_scale = 2.0f;
+    ctx->score.pat[0] = 0;
+    ctx->score.pat[1] = 1;
+    ctx->score.pat[2] = 0;
+    ctx->score.pat[3] = -1;
+    ctx->score.pat[4] = 1;  // after the first empty measure: not played
+    save("three.kdz");
+    const ProgramRun run = render({"--render-wav", "three.wav", "--layout", "score", "three.kdz"});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(wav_frames(bytes_of(dir / "three.wav")), 5 * kRate);
+}
+
+// Two renders of one document are the same bytes; with auto fill at 50 %
+// the same seed repeats them and another seed changes them.
+TEST_F(OfflineRenderTest, RendersRepeatExactlyAndTheSeedPicksTheFill) {
+    ctx->settings.auto_fill_enabled = 1;
+    ctx->patterns[0].lines[2].fill_percent = 50;
+    ctx->patterns[0].lines[2].key = 42;
+    ASSERT_TRUE(insert_note(*ctx, 0, 0, 0, 1, 0, false));
+    save("fill.kdz");
+    auto take = [&](const std::string& out, const std::string& seed) {
+        std::vector<std::string> args{"--render-wav", out, "--pattern", "1", "--bars", "4"};
+        if (!seed.empty()) args.insert(args.end(), {"--seed", seed});
+        args.push_back("fill.kdz");
+        const ProgramRun run = render(args);
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        return bytes_of(dir / out);
+    };
+    const auto first = take("a.wav", "");
+    EXPECT_GT(wav_frames(first), 8 * kRate);
+    EXPECT_EQ(take("b.wav", ""), first);
+    EXPECT_EQ(take("c.wav", "7"), take("d.wav", "7"));
+    EXPECT_NE(take("e.wav", "7"), first);
+}
+
+// Bad input: a one-line message, a non-zero exit, and no file (nor a
+// temporary one) left behind.
+TEST_F(OfflineRenderTest, BadInputFailsCleanlyAndLeavesNoFile) {
+    save("song.kdz");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string bank;  // kadenzo.ibk's line, "" = as installed
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"missing document", {"--render-wav", "out.wav", "nothing.kdz"}, "", "can't read the document nothing.kdz"},
+        {"no document", {"--render-wav", "out.wav"}, "", "needs a document"},
+        {"unknown layout", {"--render-wav", "out.wav", "--layout", "tracks", "song.kdz"}, "", "unknown layout \"tracks\""},
+        {"bad pattern", {"--render-wav", "out.wav", "--pattern", "51", "song.kdz"}, "", "--pattern needs"},
+        {"unwritable file", {"--render-wav", "missing/out.wav", "--pattern", "1", "song.kdz"}, "", "can't write"},
+        {"missing SoundFont", {"--render-wav", "out.wav", "--pattern", "1", "song.kdz"}, "/nowhere/none.sf2", "SoundFont"},
+        {"empty score", {"--render-wav", "out.wav", "song.kdz"}, "", "nothing to render"},
+    };
+    const std::string installed_bank = (std::stringstream() << std::ifstream(dir / "kadenzo.ibk").rdbuf()).str();
+    for (const Case& c : cases) {
+        std::ofstream(dir / "kadenzo.ibk", std::ios::trunc) << (c.bank.empty() ? installed_bank : c.bank + "\n");
+        const auto before = files();
+        const ProgramRun run = render(c.args);
+        EXPECT_NE(run.exit_code, 0) << c.what;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": " << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.what << ": " << run.output;
+        EXPECT_EQ(files(), before) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace kadenzo::test
