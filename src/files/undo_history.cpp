@@ -72,6 +72,7 @@ DocumentSnapshot take_snapshot(const Context& ctx) {
 
 UndoResult restore_snapshot(Context& ctx, const DocumentSnapshot& snapshot) {
     auto doc = std::make_unique<DocumentFile>();
+    // The bytes come from the writer; a refusal here would be a program flaw.
     if (!read_document(snapshot.bytes, ctx.settings.display_type, *doc).ok) return UndoResult::refused;
     if (notes_in(*doc) > notes_the_store_can_give(ctx)) {
         report_store_full(ctx);
@@ -122,10 +123,10 @@ UndoResult UndoHistory::step(Context& ctx, std::deque<DocumentSnapshot>& from,
     const UndoResult r = restore_snapshot(ctx, from.back());
     if (r != UndoResult::done) return r;
     held_bytes_ -= from.back().bytes.size();
-    DocumentSnapshot target = std::move(from.back());
     from.pop_back();
     push(to, std::move(current_));
-    current_ = std::move(target);
+    // As restored: derived fields (division lengths) are the live ones.
+    current_ = take_snapshot(ctx);
     ctx.settings.work_changed = current_.bytes == saved_ ? 0 : 1;
     typing_open_ = false;
     trim();
