@@ -24,6 +24,7 @@ pattern::PageServices page_services(Program& program) {
     s.quit_command = [&program] { program.quit_command(); };
     s.answer_quit_request = [&program] { program.answer_quit_request(); };
     s.files = program.file_services();
+    s.undo = &program.undo;
     return s;
 }
 

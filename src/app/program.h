@@ -21,6 +21,7 @@
 #include "core/context.h"
 #include "core/startup_options.h"
 #include "files/file_dialog.h"
+#include "files/undo_history.h"
 #include "gfx/device_mode.h"
 #include "gfx/font.h"
 #include "gfx/kit.h"
@@ -124,6 +125,8 @@ public:
     std::unique_ptr<ui::Toolkit> tk;
     std::unique_ptr<Playback> playback;
     std::array<std::unique_ptr<Page>, kPages> pages;
+    // Undo and redo of the document, shared by the editing pages.
+    UndoHistory undo;
 
 private:
     // Start-up steps (startup.cpp).

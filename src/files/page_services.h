@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/file_dialog.h"
+#include "files/undo_history.h"
 
 namespace kadenzo {
 
@@ -18,6 +19,8 @@ struct PageServices {
     std::function<void()> answer_quit_request;
     // What the file dialogs need (port reconfiguration, kit and MIDI loaders).
     FileDialogServices files;
+    // Undo and redo of the document; none in a page built on its own.
+    UndoHistory* undo = nullptr;
 };
 
 }  // namespace kadenzo

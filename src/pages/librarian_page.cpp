@@ -1,6 +1,7 @@
 // The librarian's frame: building the page and its loop.
 #include "pages/librarian_page.h"
 
+#include "files/undo_keys.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
 
@@ -23,6 +24,7 @@ int LibrarianPage::run() {
     first_ = {0, 0};
     hover_y_ = -1;
     const gfx::Rect screen = gfx::full_screen();
+    note_action(tk_, pb_, services_);
     redraw(&screen, 0);
     for (;;) {
         const int next = step();
@@ -36,8 +38,22 @@ int LibrarianPage::step() {
         return -1;
     }
     ui::tick(tk_);
-    if (ui::poll_key(tk_)) return on_key(tk_.key_code, tk_.extended_key != 0);
-    if (const int buttons = ui::read_mouse(tk_); buttons != 0) return on_mouse(buttons);
+    if (ui::poll_key(tk_)) {
+        if (undo_key(tk_, pb_, services_, tk_.key_code, tk_.extended_key != 0)) {
+            const gfx::Rect screen = gfx::full_screen();
+            redraw(&screen, 0);
+            return -1;
+        }
+        const bool typing = false;
+        const int next = on_key(tk_.key_code, tk_.extended_key != 0);
+        note_action(tk_, pb_, services_, typing);
+        return next;
+    }
+    if (const int buttons = ui::read_mouse(tk_); buttons != 0) {
+        const int next = on_mouse(buttons);
+        note_action(tk_, pb_, services_);
+        return next;
+    }
     hover_tempo();
     ui::idle(tk_);
     return -1;

@@ -1,12 +1,21 @@
 // The notepad's frame: building the page and its loop.
 #include "pages/notepad_page.h"
 
+#include "files/undo_keys.h"
 #include "pages/notepad_layout.h"
 #include "ui/dbox.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
 
 namespace kadenzo::pages {
+
+namespace {
+
+// Keys that type (characters, Backspace, Enter) join one undo step until a
+// pause; a cursor key or a click ends the run.
+bool typed(int code, bool extended) { return !extended && (code >= 32 || code == 8 || code == 13); }
+
+}  // namespace
 
 NotepadPage::NotepadPage(ui::Toolkit& tk, Playback& pb, pattern::PageServices services)
     : tk_(tk), pb_(pb), services_(std::move(services)) {}
@@ -21,6 +30,7 @@ int NotepadPage::run() {
     ui::sbox_rect(tk_, kNoteAreaText, kNoteTextArea.x1, kNoteTextArea.y1, kNoteTextArea.x2, kNoteTextArea.y2);
     place_cursor(cursor_);
     const gfx::Rect screen = gfx::full_screen();
+    note_action(tk_, pb_, services_);
     redraw(&screen, 0);
     for (;;) {
         const int next = step();
@@ -34,8 +44,22 @@ int NotepadPage::step() {
         return -1;
     }
     ui::tick(tk_);
-    if (ui::poll_key(tk_)) return on_key(tk_.key_code, tk_.extended_key != 0);
-    if (const int buttons = ui::read_mouse(tk_); buttons != 0) return on_mouse(buttons);
+    if (ui::poll_key(tk_)) {
+        if (undo_key(tk_, pb_, services_, tk_.key_code, tk_.extended_key != 0)) {
+            const gfx::Rect screen = gfx::full_screen();
+            redraw(&screen, 0);
+            return -1;
+        }
+        const bool typing = typed(tk_.key_code, tk_.extended_key != 0);
+        const int next = on_key(tk_.key_code, tk_.extended_key != 0);
+        note_action(tk_, pb_, services_, typing);
+        return next;
+    }
+    if (const int buttons = ui::read_mouse(tk_); buttons != 0) {
+        const int next = on_mouse(buttons);
+        note_action(tk_, pb_, services_);
+        return next;
+    }
     ui::idle(tk_);
     return -1;
 }

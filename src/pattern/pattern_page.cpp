@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "files/undo_keys.h"
 #include "pattern/pattern_dialogs.h"
 #include "pattern/pattern_page_layout.h"
 #include "playback/midi_input.h"
@@ -26,6 +27,7 @@ int PatternPage::run() {
     register_areas(tk_);
     install_view();
     hover_y_ = -1;
+    note_action(tk_, pb_, services_);
     redraw(nullptr, kRedrawAll);
     for (;;) {
         const int next = step();
@@ -53,8 +55,21 @@ int PatternPage::step() {
         }
     }
     if (play.play_display & kDisplayPosition) draw_marker(pb_);
-    if (ui::poll_key(tk_)) return on_key(tk_.key_code, tk_.extended_key != 0);
-    if (const int buttons = ui::read_mouse(tk_); buttons != 0) return on_mouse(buttons);
+    if (ui::poll_key(tk_)) {
+        if (undo_key(tk_, pb_, services_, tk_.key_code, tk_.extended_key != 0)) {
+            grid_ = grid_geometry(tk_.kit, current());
+            redraw(nullptr, kRedrawAll);
+            return -1;
+        }
+        const int next = on_key(tk_.key_code, tk_.extended_key != 0);
+        note_action(tk_, pb_, services_);
+        return next;
+    }
+    if (const int buttons = ui::read_mouse(tk_); buttons != 0) {
+        const int next = on_mouse(buttons);
+        note_action(tk_, pb_, services_);
+        return next;
+    }
     hover_tempo();
     ui::idle(tk_);
     return -1;

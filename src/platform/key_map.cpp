@@ -57,7 +57,7 @@ std::optional<KeyMapping> map_table_key(SDL_Keycode sym, bool shift, bool ctrl, 
 }
 
 // Alt (or else Ctrl) with a key that would otherwise type a character.
-KeyMapping map_printable(SDL_Keycode sym, bool alt) {
+KeyMapping map_printable(SDL_Keycode sym, bool alt, bool shift) {
     const bool letter = sym >= SDLK_a && sym <= SDLK_z;
     if (alt) {
         if (letter) return deliver(X(letter_scan_code(static_cast<char>(sym))));
@@ -67,6 +67,7 @@ KeyMapping map_printable(SDL_Keycode sym, bool alt) {
         if (sym == SDLK_EQUALS) return deliver(X(0x83));
         return deliver(NONE);
     }
+    if (sym == SDLK_z && shift) return deliver(25);  // Ctrl+Shift+Z redoes, as Ctrl+Y
     if (letter) return deliver(sym - SDLK_a + 1);  // Ctrl-A .. Ctrl-Z are 1..26
     return deliver(NONE);
 }
@@ -87,7 +88,7 @@ KeyMapping map_key(SDL_Keycode sym, uint16_t mod) {
     if (auto mapped = map_table_key(sym, shift, ctrl, alt)) return *mapped;
     const bool printable = sym >= 32 && sym < 127;
     if (!printable || (!alt && !ctrl)) return {};
-    KeyMapping mapping = map_printable(sym, alt);
+    KeyMapping mapping = map_printable(sym, alt, shift);
     mapping.maybe_altgr = right_alt_only && !ctrl;
     return mapping;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "files/undo_keys.h"
 #include "playback/midi_input.h"
 #include "playback/transport.h"
 #include "ui/dbox.h"
@@ -34,6 +35,7 @@ void ScorePage::score_build() {
 
 int ScorePage::run() {
     score_build();
+    note_action(tk_, pb_, services_);
     redraw(nullptr, kScoreRedrawAll);
     for (;;) {
         const int next = step();
@@ -48,9 +50,21 @@ int ScorePage::step() {
     }
     ui::tick(tk_);
     follow_playback();
-    if (ui::poll_key(tk_)) return on_key(tk_.key_code, tk_.extended_key != 0);
+    if (ui::poll_key(tk_)) {
+        if (undo_key(tk_, pb_, services_, tk_.key_code, tk_.extended_key != 0)) {
+            redraw(nullptr, kScoreRedrawAll);
+            return -1;
+        }
+        const int next = on_key(tk_.key_code, tk_.extended_key != 0);
+        note_action(tk_, pb_, services_);
+        return next;
+    }
     midi_input_poll(pb_);
-    if (const int buttons = ui::read_mouse(tk_); buttons != 0) return score_mouse(buttons);
+    if (const int buttons = ui::read_mouse(tk_); buttons != 0) {
+        const int next = score_mouse(buttons);
+        note_action(tk_, pb_, services_);
+        return next;
+    }
     ui::idle(tk_);
     return -1;
 }

@@ -44,6 +44,8 @@ TEST(KeyMap, TableGivesBiosCodes) {
         {SDLK_z, KMOD_LALT | KMOD_LSHIFT, Kind::key, ext(0x2C)},
         {SDLK_1, KMOD_LALT, Kind::key, ext(0x78)},        {SDLK_5, KMOD_LALT, Kind::key, ext(0x7C)},
         {SDLK_a, KMOD_LCTRL, Kind::key, asc(1)},          {SDLK_z, KMOD_RCTRL, Kind::key, asc(26)},
+        {SDLK_y, KMOD_LCTRL, Kind::key, asc(25)},         // Ctrl+Y and Ctrl+Shift+Z both redo
+        {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, Kind::key, asc(25)},
         {SDLK_a, KMOD_NONE, Kind::text, {}},              {SDLK_a, KMOD_LSHIFT, Kind::text, {}},
         {SDLK_SPACE, KMOD_NONE, Kind::text, {}},          {SDLK_1, KMOD_NONE, Kind::text, {}},
         {SDLK_LSHIFT, KMOD_LSHIFT, Kind::text, {}},       // modifiers alone deliver nothing

@@ -1,0 +1,73 @@
+// Undo on a full document: 50 patterns holding the note store's 6400 notes.
+// Prints the median time to take a snapshot (what every handled key or
+// click costs), to restore one, and of a whole undo and redo, with the
+// snapshot's size. Usage: bench_undo_snapshot
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "core/context.h"
+#include "core/note_store.h"
+#include "files/undo_history.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 51;
+
+double median_ms(const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// 128 notes in each of the 50 patterns of 4/4 in sixteenths.
+void fill_document(kadenzo::Context& ctx) {
+    using namespace kadenzo;
+    const int per_pattern = kNotePoolSize / kPatternCount;
+    for (int p = 0; p < kPatternCount; ++p)
+        for (int i = 0; i < per_pattern; ++i)
+            insert_note(ctx, p, i % 8, i / 8, 1, i % kLoudnessSteps, false);
+}
+
+}  // namespace
+
+int main() {
+    using namespace kadenzo;
+    Context ctx;
+    fill_document(ctx);
+    std::printf("notes in the document: %d of %d\n", kNotePoolSize - ctx.store.free_count, kNotePoolSize);
+    DocumentSnapshot a;
+    const double take = median_ms([&] { a = take_snapshot(ctx); });
+    std::printf("snapshot: %zu bytes, taken in %.3f ms\n", a.bytes.size(), take);
+    delete_note(ctx, 17, 5);
+    const DocumentSnapshot b = take_snapshot(ctx);
+    bool flip = false;
+    const double restore = median_ms([&] {
+        restore_snapshot(ctx, flip ? b : a);
+        flip = !flip;
+    });
+    std::printf("restore: %.3f ms\n", restore);
+    UndoHistory history;
+    history.observe(ctx);
+    delete_note(ctx, 3, 0);
+    ctx.settings.work_changed = 1;
+    history.observe(ctx);
+    bool undo = true;
+    const double step = median_ms([&] {
+        if (undo) history.undo(ctx);
+        else history.redo(ctx);
+        undo = !undo;
+    });
+    std::printf("undo or redo (look, restore, snapshot): %.3f ms\n", step);
+    std::printf("history bound: %zu steps of this size hold %.1f MiB\n", kUndoMaxSteps,
+                static_cast<double>(kUndoMaxSteps * a.bytes.size()) / (1 << 20));
+    return 0;
+}

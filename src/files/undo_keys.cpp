@@ -1,0 +1,41 @@
+// The keys of undo and redo, and what the program around the document does
+// after a restore, as after a document load.
+#include "files/undo_keys.h"
+
+#include "playback/play_control.h"
+#include "playback/playback.h"
+#include "ui/draw.h"
+#include "ui/menu_bar.h"
+
+namespace kadenzo {
+
+namespace {
+
+int64_t now_ms(Playback& pb) { return pb.manager.now_ns() / 1'000'000; }
+
+}  // namespace
+
+bool undo_key(ui::Toolkit& tk, Playback& pb, const PageServices& services, int code, bool extended) {
+    if (extended || (code != kUndoKeyCode && code != kRedoKeyCode)) return false;
+    if (!services.undo) return true;
+    Context& ctx = tk.ctx;
+    const int16_t tempo = ctx.settings.tempo;
+    const int16_t timebase = ctx.settings.timebase_index;
+    UndoHistory& history = *services.undo;
+    const UndoResult r = code == kUndoKeyCode ? history.undo(ctx) : history.redo(ctx);
+    if (r != UndoResult::done) return true;
+    if (services.files.reconfigure_ports) services.files.reconfigure_ports(ctx);
+    if (ctx.play.playing != 0 && (ctx.settings.tempo != tempo || ctx.settings.timebase_index != timebase))
+        retime_playback(pb);
+    tk.color_foreground = ctx.settings.color_foreground;
+    tk.color_background = ctx.settings.color_background;
+    ui::use_normal_colours(tk);
+    ui::mbar_build(tk);
+    return true;
+}
+
+void note_action(ui::Toolkit& tk, Playback& pb, const PageServices& services, bool typing) {
+    if (services.undo) services.undo->observe(tk.ctx, typing, now_ms(pb));
+}
+
+}  // namespace kadenzo

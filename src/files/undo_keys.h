@@ -1,0 +1,24 @@
+// Undo and redo on the editing pages (pattern, score, librarian, notepad):
+// Ctrl+Z takes the last change back, Ctrl+Y or Ctrl+Shift+Z makes it again.
+#pragma once
+
+#include "files/page_services.h"
+#include "ui/toolkit.h"
+
+namespace kadenzo {
+
+struct Playback;
+
+inline constexpr int kUndoKeyCode = 26;  // Ctrl+Z
+inline constexpr int kRedoKeyCode = 25;  // Ctrl+Y, and Ctrl+Shift+Z
+
+// True when the key is undo or redo; it has then been carried out (the
+// document restored, the colours, menus, ports and clock following it) and
+// the caller redraws its whole page.
+bool undo_key(ui::Toolkit& tk, Playback& pb, const PageServices& services, int code, bool extended);
+
+// After a key or mouse press the page handled, and when a page starts:
+// the change it made becomes one step. typing joins a run of typed keys.
+void note_action(ui::Toolkit& tk, Playback& pb, const PageServices& services, bool typing = false);
+
+}  // namespace kadenzo
