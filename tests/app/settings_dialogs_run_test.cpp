@@ -18,7 +18,7 @@ using test::kProgram;
 using test::ProgramRunTest;
 
 // One event line of the monitor log: its time in microseconds and the
-// rest ("ideal <ports> <bytes>").
+// rest ("ideal <ports> <bytes>"), without the time the send was handed over.
 struct Event {
     long us;
     std::string what;
@@ -31,7 +31,9 @@ std::vector<Event> events(const std::string& log) {
     while (std::getline(in, line)) {
         const std::size_t space = line.find(' ');
         if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
-        out.push_back({std::stol(line.substr(0, space)), line.substr(space + 1)});
+        std::string what = line.substr(space + 1);
+        if (const std::size_t handed = what.find(" handed "); handed != std::string::npos) what.resize(handed);
+        out.push_back({std::stol(line.substr(0, space)), what});
     }
     return out;
 }
