@@ -21,7 +21,11 @@ int InterfacePage::run(int return_page) {
 
 bool InterfacePage::step() {
     if (ui::quit_requested(tk_)) {
+        // Quitting from this page keeps the driver that was installed when
+        // it opened; a quit that was called off lists the drivers again.
+        reinstall_driver(list_, services_.driver_dir);
         if (services_.answer_quit_request) services_.answer_quit_request();
+        open_page();
         return false;
     }
     ui::tick(tk_);
