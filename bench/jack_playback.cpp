@@ -79,7 +79,7 @@ void set_up_pattern(Context& ctx) {
     for (int d = 0; d < 16; ++d) {
         p.lines[d].channel = 9;
         p.lines[d].key = static_cast<int8_t>(36 + d);
-        p.lines[d].ports = 1;
+        p.lines[d].port_mask = 1;
         insert_note(ctx, 0, d, d, 1, 0, false);
     }
     ctx.settings.current_page = 0;
@@ -115,8 +115,7 @@ void play_phase(Playback& pb, drivers::JackProbe& recorder, const Phase& phase, 
     pid_t load = phase.loaded ? start_load(seconds + 5) : -1;
     if (phase.loaded && load <= 0) std::printf("  (stress-ng not found: the loaded phase runs unloaded)\n");
     if (load > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
-    recorder.received();
-    recorder.clear();
+    recorder.forget();
     const int64_t press = steady_now_ns();
     transport(pb, 71, 0);
     const CountTimeline timeline = pb.engine.thread.timeline();
