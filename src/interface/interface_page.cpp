@@ -23,7 +23,7 @@ bool InterfacePage::step() {
     if (ui::quit_requested(tk_)) {
         // Quitting from this page keeps the driver that was installed when
         // it opened; a quit that was called off lists the drivers again.
-        reinstall_driver(list_, services_.driver_dir);
+        keep_installed_driver(list_, services_.driver_dir);
         if (services_.answer_quit_request) services_.answer_quit_request();
         open_page();
         return false;

@@ -198,4 +198,10 @@ bool reinstall_driver(const DriverList& list, const fs::path& dir) {
     return rename_file(dir / list.installed, dir / INSTALLED_DRIVER_FILE);
 }
 
+bool keep_installed_driver(const DriverList& list, const fs::path& dir) {
+    if (list.installed.empty()) return false;
+    std::error_code ec;
+    return fs::copy_file(dir / list.installed, dir / INSTALLED_DRIVER_FILE, fs::copy_options::overwrite_existing, ec);
+}
+
 }  // namespace kadenzo

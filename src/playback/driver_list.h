@@ -92,5 +92,8 @@ bool uninstall_listed_driver(const Context& ctx, const DriverList& list,
                              const std::filesystem::path& dir);
 // Cancel: the driver installed when the page opened gets "kadenzo.sed" again.
 bool reinstall_driver(const DriverList& list, const std::filesystem::path& dir);
+// Quitting from the page: "kadenzo.sed" becomes a copy of the driver
+// installed when the page opened, whose own file stays as well.
+bool keep_installed_driver(const DriverList& list, const std::filesystem::path& dir);
 
 }  // namespace kadenzo
