@@ -127,10 +127,10 @@ TEST_F(InterfaceRunTest, TheMidiDialogsSetThruInputStartStopAndExternalControl) 
     EXPECT_NE(log.find("# thru on (ports 0003)"), std::string::npos) << log;
     EXPECT_LT(log.find("# input off (ports 01)"), log.find("# input on (ports 04)")) << log;
     EXPECT_NE(log.find(" thru 0003 99 24 64"), std::string::npos) << log;
-    const std::size_t start = log.find(" fa\n");
+    const std::size_t start = log.find(" fa handed ");
     ASSERT_NE(start, std::string::npos) << log;
     EXPECT_NE(log.find(" 99 24 71", start), std::string::npos) << log;  // the beat plays after Start
-    EXPECT_NE(log.find(" fc\n", start), std::string::npos) << log;      // and the second note stopped it
+    EXPECT_NE(log.find(" fc handed ", start), std::string::npos) << log;      // and the second note stopped it
 }
 
 }  // namespace

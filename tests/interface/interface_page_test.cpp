@@ -70,7 +70,10 @@ TEST_F(InterfacePageTest, TheRowsShowTheDriversAndTheirSettings) {
     run("");
     EXPECT_EQ(page->list().count, 4);
     EXPECT_EQ(page->list().selected, 1);
-    EXPECT_FALSE(std::filesystem::exists(file("kadenzo.sed")));  // every driver has its home name while the page is open
+    // Every driver has its home name while the page is open; the end of the
+    // script quits from the page, which leaves the installed driver under
+    // "kadenzo.sed" again and under its own name.
+    EXPECT_EQ(on_disk("kadenzo.sed").driver_id, on_disk("recmon.drv").driver_id);
     EXPECT_TRUE(std::filesystem::exists(file("recmon.drv")));
     // Ink in the serial row's IRQ and base cells; none in the failing
     // driver's (no IRQ) nor in the empty fifth row.
