@@ -1,5 +1,5 @@
 // The two list dialogs of file management and the file operations behind
-// them: a file specification field, the file selector, and one action on
+// them: a file mask field, the file selector, and one action on
 // each file the user picks, after which the selector lists the directory
 // again so that the change shows.
 #include "files/file_management.h"
@@ -68,7 +68,7 @@ void ListDialog::draw(bool first) {
     ui::fsel_open(tk_, 180, 263, chosen_, spec_, "", nullptr);
 }
 
-// A new specification replaces the old one unless the entry is empty.
+// A new mask replaces the old one unless the entry is empty.
 void ListDialog::edit_spec() {
     const gfx::Rect field = tk_.dbox.br[kSpecField];
     std::array<char, kFileSpecChars + 1> typed{};

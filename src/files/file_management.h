@@ -10,7 +10,7 @@
 
 namespace kadenzo {
 
-// The file-specification field and a new name take at most 12 characters;
+// The file-mask field and a new name take at most 12 characters;
 // a picked name is kept in 13 bytes with its zero.
 inline constexpr int kFileSpecChars = 12;
 inline constexpr int kChosenFileSize = 13;

@@ -1,6 +1,6 @@
 // Deleting and renaming files through the two dialogs on the headless
 // platform: the confirmation and its answers, "Can't" for a taken or
-// unsafe name, the file specification field, and that nothing but the
+// unsafe name, the file mask field, and that nothing but the
 // picked file is ever touched.
 #include "files/file_management.h"
 
