@@ -5,7 +5,7 @@
 
 #include "interface/interface_page.h"
 #include "interface/interface_page_layout.h"
-#include "interface/special_dialogs.h"
+#include "interface/driver_value_dialogs.h"
 #include "platform/platform.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"

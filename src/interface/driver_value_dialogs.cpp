@@ -1,5 +1,5 @@
 // sb_special and delay_special, in the modal dialog pattern.
-#include "interface/special_dialogs.h"
+#include "interface/driver_value_dialogs.h"
 
 #include "ui/dbox.h"
 #include "ui/draw.h"
