@@ -7,7 +7,7 @@
 
 namespace kadenzo::pages {
 
-LibrarianPage::LibrarianPage(ui::Toolkit& tk, Playback& pb, pattern::PageServices services,
+LibrarianPage::LibrarianPage(ui::Toolkit& tk, Playback& pb, PageServices services,
                              ui::PageDialogs dialogs)
     : tk_(tk), pb_(pb), services_(std::move(services)), dialogs_(std::move(dialogs)) {}
 

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "pages/librarian_layout.h"
-#include "pattern/pattern_page.h"
+#include "files/page_services.h"
 #include "playback/playback.h"
 #include "ui/page_dialogs.h"
 #include "ui/toolkit.h"
@@ -25,7 +25,7 @@ inline constexpr int kLibRedrawThumbs = 0x4000;
 
 class LibrarianPage {
 public:
-    LibrarianPage(ui::Toolkit& tk, Playback& pb, pattern::PageServices services, ui::PageDialogs dialogs = {});
+    LibrarianPage(ui::Toolkit& tk, Playback& pb, PageServices services, ui::PageDialogs dialogs = {});
     LibrarianPage(const LibrarianPage&) = delete;
     LibrarianPage& operator=(const LibrarianPage&) = delete;
 
@@ -84,7 +84,7 @@ private:
 
     ui::Toolkit& tk_;
     Playback& pb_;
-    pattern::PageServices services_;
+    PageServices services_;
     ui::PageDialogs dialogs_;
     std::array<int, 2> first_{};  // lib_first_doc, lib_first_view
     int hover_y_ = -1;            // the pointer's y when the preview was drawn, -1 none

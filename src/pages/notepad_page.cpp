@@ -17,7 +17,7 @@ bool typed(int code, bool extended) { return !extended && (code >= 32 || code ==
 
 }  // namespace
 
-NotepadPage::NotepadPage(ui::Toolkit& tk, Playback& pb, pattern::PageServices services)
+NotepadPage::NotepadPage(ui::Toolkit& tk, Playback& pb, PageServices services)
     : tk_(tk), pb_(pb), services_(std::move(services)) {}
 
 int NotepadPage::run() {

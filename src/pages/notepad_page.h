@@ -4,7 +4,7 @@
 #pragma once
 
 #include "pages/notepad_text.h"
-#include "pattern/pattern_page.h"
+#include "files/page_services.h"
 #include "playback/playback.h"
 #include "ui/toolkit.h"
 
@@ -14,7 +14,7 @@ inline constexpr int kNotepadPageNumber = 3;
 
 class NotepadPage {
 public:
-    NotepadPage(ui::Toolkit& tk, Playback& pb, pattern::PageServices services);
+    NotepadPage(ui::Toolkit& tk, Playback& pb, PageServices services);
     NotepadPage(const NotepadPage&) = delete;
     NotepadPage& operator=(const NotepadPage&) = delete;
 
@@ -51,7 +51,7 @@ private:
 
     ui::Toolkit& tk_;
     Playback& pb_;
-    pattern::PageServices services_;
+    PageServices services_;
     NoteCursor cursor_;
     bool cursor_shown_ = false;
     gfx::Rect cursor_drawn_;  // where the shown cursor is inverted

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "pattern/kit_dialogs.h"
+#include "pattern/line_info.h"
 #include "pattern/pattern_dialogs.h"
 #include "pattern/pattern_ops.h"
-#include "pattern/pattern_page_layout.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
 #include "ui/modal.h"
