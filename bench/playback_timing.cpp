@@ -377,7 +377,7 @@ void score_phase(Bench& bench, Playback& pb, Screen& screen, int seconds) {
     ui::toolkit_start(tk);
     ScorePage page(tk, pb, PageServices{});
     page.score_build();
-    page.redraw(nullptr, kScoreRedrawAll);
+    page.redraw(nullptr, kRedrawAll);
     {
         std::lock_guard lock(bench.mutex);
         ++bench.phase;

@@ -4,20 +4,12 @@
 // the toolkit, which calls it when a dialog or a menu closes.
 #pragma once
 
+#include "core/page_id.h"
 #include "gfx/rect.h"
 
 namespace kadenzo {
 
 class Program;
-
-// Page numbers, the values of current_page.
-inline constexpr int kPatternPage = 0;
-inline constexpr int kScorePage = 1;
-inline constexpr int kLibrarianPage = 2;
-inline constexpr int kNotepadPage = 3;
-inline constexpr int kMidiLoadPage = 4;
-inline constexpr int kInterfacePage = 5;
-inline constexpr int kPages = 6;
 
 class Page {
 public:

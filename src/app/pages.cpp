@@ -113,12 +113,12 @@ private:
 
 void register_pages(Program& program) {
     if (!program.tk || !program.playback) return;
-    program.set_page(kPatternPage, std::make_unique<PatternPageEntry>(program));
-    program.set_page(kScorePage, std::make_unique<ScorePageEntry>(program));
-    program.set_page(kLibrarianPage, std::make_unique<LibrarianPageEntry>(program));
-    program.set_page(kNotepadPage, std::make_unique<NotepadPageEntry>(program));
-    program.set_page(kMidiLoadPage, std::make_unique<SmfLoadPageEntry>(program));
-    program.set_page(kInterfacePage, std::make_unique<InterfacePageEntry>(program));
+    program.set_page(page_value(PageId::pattern), std::make_unique<PatternPageEntry>(program));
+    program.set_page(page_value(PageId::score), std::make_unique<ScorePageEntry>(program));
+    program.set_page(page_value(PageId::librarian), std::make_unique<LibrarianPageEntry>(program));
+    program.set_page(page_value(PageId::notepad), std::make_unique<NotepadPageEntry>(program));
+    program.set_page(page_value(PageId::midi_load), std::make_unique<SmfLoadPageEntry>(program));
+    program.set_page(page_value(PageId::interface), std::make_unique<InterfacePageEntry>(program));
 }
 
 }  // namespace kadenzo

@@ -16,7 +16,7 @@ namespace kadenzo {
 
 namespace {
 
-constexpr std::array<const char*, kPages> kCaptions = {
+constexpr std::array<const char*, kPageCount> kCaptions = {
     "Pattern Page", "Score Page", "Librarian", "Notepad", "MIDI File Load", "Configure MIDI/Sound Interfaces"};
 // Files "Quit Kadenzo" of the four pages with a menu bar.
 constexpr std::array<int, 4> kQuitEntry = {ui::pattern_menu::files::kQuit, ui::score_menu::files::kQuit,
@@ -48,7 +48,7 @@ public:
         ui::clear_screen(tk_);
         ui::mbar_draw(tk_);
         ui::draw_label(tk_, kCaption, kCaptions[number_]);
-        if (number_ >= kMidiLoadPage) ui::draw_label(tk_, kHint, "Esc goes back to the page before.");
+        if (number_ >= page_value(PageId::midi_load)) ui::draw_label(tk_, kHint, "Esc goes back to the page before.");
         tk_.kit.reset_clip();
         ui::present(tk_);
     }
@@ -61,7 +61,7 @@ private:
             return kStayOnPage;
         }
         ui::tick(tk_);
-        if (number_ <= kScorePage && program_.playback) midi_input_poll(*program_.playback);
+        if (number_ <= page_value(PageId::score) && program_.playback) midi_input_poll(*program_.playback);
         if (ui::poll_key(tk_)) return act(plain_page_key(number_, previous, tk_.key_code, tk_.extended_key != 0));
         if (ui::read_mouse(tk_) != 0) return on_mouse();
         ui::idle(tk_);
@@ -98,20 +98,20 @@ private:
 }  // namespace
 
 int plain_page_key(int number, int previous, int code, bool extended) {
-    if (number >= kMidiLoadPage) return !extended && code == platform::KEY_ESCAPE ? previous : kStayOnPage;
-    if (!extended) return number == kPatternPage && code == platform::KEY_SPACE ? kTogglePlay : kStayOnPage;
+    if (number >= page_value(PageId::midi_load)) return !extended && code == platform::KEY_ESCAPE ? previous : kStayOnPage;
+    if (!extended) return number == page_value(PageId::pattern) && code == platform::KEY_SPACE ? kTogglePlay : kStayOnPage;
     if (code == platform::letter_scan_code('Q')) return kQuitCommand;
     const int target = code - platform::SCAN_ALT_F1;
-    if (target >= kPatternPage && target <= kNotepadPage && target != number) return target;
+    if (target >= page_value(PageId::pattern) && target <= page_value(PageId::notepad) && target != number) return target;
     return kStayOnPage;
 }
 
 int plain_page_menu(int number, int menu, int item) {
-    if (number > kNotepadPage || item < 0) return kStayOnPage;
-    if (menu == kPageMenu && item <= kNotepadPage && item != number) return item;
+    if (number > page_value(PageId::notepad) || item < 0) return kStayOnPage;
+    if (menu == kPageMenu && item <= page_value(PageId::notepad) && item != number) return item;
     if (menu != kFilesMenu) return kStayOnPage;
     if (item == kQuitEntry[number]) return kQuitCommand;
-    if (number == kPatternPage && item == ui::pattern_menu::files::kInterfaces) return kInterfacePage;
+    if (number == page_value(PageId::pattern) && item == ui::pattern_menu::files::kInterfaces) return page_value(PageId::interface);
     return kStayOnPage;
 }
 

@@ -66,7 +66,7 @@ Program::~Program() {
 }
 
 void Program::set_page(int number, std::unique_ptr<Page> page_object) {
-    if (number < 0 || number >= kPages) return;
+    if (number < 0 || number >= kPageCount) return;
     pages[number] = std::move(page_object);
     register_redraw(number);
 }
@@ -79,7 +79,7 @@ void Program::register_redraw(int number) {
 }
 
 Page& Program::page(int number) {
-    if (number < 0 || number >= kPages) {
+    if (number < 0 || number >= kPageCount) {
         char message[48];
         std::snprintf(message, sizeof message, "Program Flaw: page %d", number);
         fatal(*ctx, message, true);
@@ -90,7 +90,7 @@ Page& Program::page(int number) {
 
 void Program::run_pages() {
     ctx->settings.work_changed = 0;
-    int next = ctx->drv.driver_ready == -1 ? kInterfacePage : kPatternPage;
+    int next = ctx->drv.driver_ready == -1 ? page_value(PageId::interface) : page_value(PageId::pattern);
     for (;;) {
         // Pages 4 and 5 go back to the page that ran before them.
         const int previous = ctx->settings.current_page;

@@ -124,7 +124,7 @@ public:
     std::unique_ptr<Context> ctx;
     std::unique_ptr<ui::Toolkit> tk;
     std::unique_ptr<Playback> playback;
-    std::array<std::unique_ptr<Page>, kPages> pages;
+    std::array<std::unique_ptr<Page>, kPageCount> pages;
     // Undo and redo of the document, shared by the editing pages.
     UndoHistory undo;
 

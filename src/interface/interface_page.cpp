@@ -12,7 +12,7 @@ InterfacePage::InterfacePage(ui::Toolkit& tk, Playback& pb, InterfaceServices se
 
 int InterfacePage::run(int return_page) {
     // The page goes back where it came from; never to itself.
-    if (return_page < 0 || return_page >= ui::kPageCount || return_page == kInterfacePage) return_page = 0;
+    if (return_page < 0 || return_page >= kPageCount || return_page == PageId::interface) return_page = 0;
     open_page();
     while (!step()) {
     }

@@ -16,8 +16,6 @@
 
 namespace kadenzo::iface {
 
-inline constexpr int kInterfacePage = 5;
-
 struct InterfaceServices {
     // The start-up directory: where the driver files and "kadenzo.sed" live.
     std::filesystem::path driver_dir;

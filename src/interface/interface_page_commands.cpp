@@ -20,7 +20,7 @@ constexpr int kCantInitialize = 10;  // "Sorry...Can't initialize the selected"
 }  // namespace
 
 void InterfacePage::open_page() {
-    ctx().settings.current_page = kInterfacePage;
+    ctx().settings.current_page = page_value(PageId::interface);
     ui::mbar_build(tk_);  // this page has no bar: the last page's goes
     register_areas(tk_);
     reason_.clear();

@@ -12,19 +12,13 @@
 
 namespace kadenzo::midiload {
 
-namespace {
-
-constexpr int kPageNumber = 4;
-
-}  // namespace
-
 SmfLoadPage::SmfLoadPage(ui::Toolkit& tk, SmfLoadServices services) : tk_(tk), services_(std::move(services)) {
     services_.files.smf_open = [this](Context&) { return smf_open(); };
 }
 
 int SmfLoadPage::run(int previous) {
-    ctx().settings.current_page = kPageNumber;
-    tk_.page_redraw[kPageNumber] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
+    ctx().settings.current_page = page_value(PageId::midi_load);
+    tk_.page_redraw[page_value(PageId::midi_load)] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
     ui::mbar_build(tk_);  // none: this page has no menu bar
     register_areas(tk_);
     redraw(nullptr, kRedrawAll);

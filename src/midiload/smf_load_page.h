@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/redraw_flags.h"
 #include "files/file_dialog.h"
 #include "files/smf_reader.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo::midiload {
 
-// Redraw flags of the page.
-inline constexpr int kRedrawAll = -1;
+// Redraw flags of the page (kRedrawAll asks for everything).
 inline constexpr int kRedrawFileInfo = 0x01;
 inline constexpr int kRedrawFilters = 0x02;
 inline constexpr int kRedrawTracks = 0x04;

@@ -32,7 +32,7 @@ int scan(char letter) { return platform::letter_scan_code(letter); }
 
 int LibrarianPage::on_key(int code, bool extended) {
     if (!extended) return -1;
-    if (code == platform::SCAN_ALT_F1 + kLibrarianPageNumber) return -1;  // this page already
+    if (code == platform::SCAN_ALT_F1 + page_value(PageId::librarian)) return -1;  // this page already
     if (code >= platform::SCAN_ALT_F1 && code <= platform::SCAN_ALT_F1 + 3) return go_to_page(code - platform::SCAN_ALT_F1);
     if (code == scan('V')) view_file();
     if (code == scan('L')) load_document();
@@ -43,7 +43,7 @@ int LibrarianPage::on_key(int code, bool extended) {
 
 int LibrarianPage::on_menu(int menu, int item) {
     if (item < 0) return -1;
-    if (menu == lm::kPage) return item != kLibrarianPageNumber ? go_to_page(item) : -1;
+    if (menu == lm::kPage) return item != PageId::librarian ? go_to_page(item) : -1;
     if (menu != lm::kFiles) return -1;
     switch (item) {
     case lm::files::kViewDocument: view_file(); break;

@@ -13,11 +13,11 @@ LibrarianPage::LibrarianPage(ui::Toolkit& tk, Playback& pb, pattern::PageService
 
 int LibrarianPage::run() {
     for (auto& name : ctx().vname) name.fill('\0');
-    ctx().settings.current_page = kLibrarianPageNumber;
-    tk_.page_redraw[kLibrarianPageNumber] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
+    ctx().settings.current_page = page_value(PageId::librarian);
+    tk_.page_redraw[page_value(PageId::librarian)] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
     pb_.view = TransportView{};
     pb_.view.tempo_control = [this] {
-        if (ctx().settings.current_page == kLibrarianPageNumber) draw_tempo_control();
+        if (ctx().settings.current_page == PageId::librarian) draw_tempo_control();
     };
     ui::mbar_build(tk_);
     register_library_areas(tk_);

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "core/redraw_flags.h"
 #include "pages/librarian_layout.h"
 #include "pattern/pattern_page.h"
 #include "playback/playback.h"
@@ -15,13 +16,6 @@
 
 namespace kadenzo::pages {
 
-inline constexpr int kLibrarianPageNumber = 2;
-
-// Redraw flags of the librarian (-1 everything).
-inline constexpr int kLibRedrawTempo = 0x08;
-inline constexpr int kLibRedrawDocNames = 0x40;
-inline constexpr int kLibRedrawViewNames = 0x80;  // file viewing asks for these
-inline constexpr int kLibRedrawThumbs = 0x4000;
 
 class LibrarianPage {
 public:

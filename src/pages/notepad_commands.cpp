@@ -46,7 +46,7 @@ int NotepadPage::on_key(int code, bool extended) {
 }
 
 int NotepadPage::on_menu(int menu, int item) {
-    if (menu == nm::kPage && item >= 0 && item != kNotepadPageNumber) return item;
+    if (menu == nm::kPage && item >= 0 && item != PageId::notepad) return item;
     if (menu != nm::kFiles) return -1;
     if (item == nm::files::kSaveText) save_text();
     if (item == nm::files::kQuit) quit();

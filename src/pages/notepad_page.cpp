@@ -23,8 +23,8 @@ NotepadPage::NotepadPage(ui::Toolkit& tk, Playback& pb, pattern::PageServices se
 int NotepadPage::run() {
     cursor_ = {};
     cursor_shown_ = false;
-    ctx().settings.current_page = kNotepadPageNumber;
-    tk_.page_redraw[kNotepadPageNumber] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
+    ctx().settings.current_page = page_value(PageId::notepad);
+    tk_.page_redraw[page_value(PageId::notepad)] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
     ui::mbar_build(tk_);
     ui::sbox_open(tk_, 2);
     ui::sbox_rect(tk_, kNoteAreaText, kNoteTextArea.x1, kNoteTextArea.y1, kNoteTextArea.x2, kNoteTextArea.y2);

@@ -10,8 +10,6 @@
 
 namespace kadenzo::pages {
 
-inline constexpr int kNotepadPageNumber = 3;
-
 class NotepadPage {
 public:
     NotepadPage(ui::Toolkit& tk, Playback& pb, pattern::PageServices services);

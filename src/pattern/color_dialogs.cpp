@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "core/redraw_flags.h"
 #include "gfx/patterns.h"
 #include "pattern/display_dialogs.h"
 #include "platform/keys.h"
@@ -18,7 +19,6 @@ namespace kadenzo::pattern {
 namespace {
 
 constexpr int kFrame = 3;
-constexpr int kScoreGridFlags = 0x8000;
 
 // The item a key chooses among `count` items: F1.. pick one, Tab and
 // Shift-Tab step with wrap-around; -1 for any other key.
@@ -195,8 +195,8 @@ int PatternAttributes::run() {
             s_.type_color = colours_;
             s_.type_pattern = patterns_;
             s_.work_changed = 1;
-            ui::dbox_close(tk_, kScoreGridFlags);
-            return kScoreGridFlags;
+            ui::dbox_close(tk_, kRedrawScoreGrid);
+            return kRedrawScoreGrid;
         }
         if (const int type = item_for_key(e, type_, kTypes); type >= 0) choose(type);
         if (!e.click || e.hit < 0) continue;

@@ -180,7 +180,7 @@ int CopyDialog::run() {
         }
         if (e.accept() || (e.click && e.hit == kCopy)) {
             if (!copy()) continue;
-            const int flags = kRedrawName | kRedrawGrid | kRedrawLineColumn;
+            const int flags = kRedrawNames | kRedrawGrid | kRedrawLineColumn;
             ui::dbox_close(tk_, flags);
             return flags;
         }

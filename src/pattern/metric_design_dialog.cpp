@@ -33,7 +33,7 @@ constexpr int kButtonCount = kOk + 1;
 constexpr const char* kTitle = "Edit Pattern Metric Design";
 constexpr int kFrame = 3;
 const gfx::Rect kNameShadow(70, 272, 291, 286);
-constexpr int kOkFlags = kRedrawName | kRedrawGrid;  // 48
+constexpr int kOkFlags = kRedrawNames | kRedrawGrid;  // 48
 
 using Name = std::array<char, 24>;
 

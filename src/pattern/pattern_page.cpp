@@ -21,8 +21,8 @@ PatternPage::PatternPage(ui::Toolkit& tk, Playback& pb, PageServices services, P
 }
 
 int PatternPage::run() {
-    ctx().settings.current_page = 0;
-    tk_.page_redraw[0] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
+    ctx().settings.current_page = page_value(PageId::pattern);
+    tk_.page_redraw[page_value(PageId::pattern)] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
     ui::mbar_build(tk_);
     register_areas(tk_);
     install_view();
@@ -51,7 +51,7 @@ int PatternPage::step() {
             draw_pattern_button(old, PatternButtonLook::normal);
             ctx().settings.current_pattern = static_cast<int16_t>(queued);
             draw_pattern_button(queued, PatternButtonLook::current);
-            redraw(nullptr, kRedrawName | kRedrawGrid | kRedrawLineColumn);
+            redraw(nullptr, kRedrawNames | kRedrawGrid | kRedrawLineColumn);
         }
     }
     if (play.play_display & kDisplayPosition) draw_marker(pb_);
@@ -90,11 +90,11 @@ void PatternPage::install_view() {
     v.press_play = [this] { press_play(); };
     v.pattern_button = [this](int p, PatternButtonLook look) { draw_pattern_button(p, look); };
     v.show_pattern_number = [this](int p) { draw_pattern_button(p, PatternButtonLook::current); };
-    v.redraw_pattern_page = [this] { redraw(nullptr, kRedrawName | kRedrawGrid | kRedrawLineColumn); };
+    v.redraw_pattern_page = [this] { redraw(nullptr, kRedrawNames | kRedrawGrid | kRedrawLineColumn); };
     v.tempo_control = [this] { draw_tempo_control(); };
     v.marker = [this](const MarkerSpot& spot, bool draw) { draw_ball(spot, draw); };
     v.draw_note = [this](int line, int start, int length, int loudness) {
-        if (ctx().settings.current_page == 0) draw_note(line, start, length, loudness);
+        if (ctx().settings.current_page == PageId::pattern) draw_note(line, start, length, loudness);
     };
 }
 

@@ -19,10 +19,6 @@
 
 namespace kadenzo::pattern {
 
-// The pages the pattern page leads to besides the Page menu's.
-inline constexpr int kMidiLoadPageNumber = 4;
-inline constexpr int kInterfacePageNumber = 5;
-
 // What the page needs from the program around it (shared with the score page).
 using PageServices = kadenzo::PageServices;
 

@@ -79,7 +79,7 @@ int PatternPage::on_alt_key(int code) {
     if (code == scan('F')) return run_dialog(dialogs_.save_midi_file);
     if (code == scan('L')) return load_document();
     if (code == scan('S')) return file_dialog(FILE_SAVE_DOCUMENT);
-    if (code == scan('E')) return go_to_page(kMidiLoadPageNumber, "Load MIDI");
+    if (code == scan('E')) return go_to_page(page_value(PageId::midi_load), "Load MIDI");
     if (code == scan('J')) {
         Settings& s = ctx().settings;
         s.auto_fill_enabled = s.auto_fill_enabled ? 0 : 1;
@@ -108,7 +108,7 @@ int PatternPage::on_menu(int menu, int item) {
         switch (item) {
         case pm::files::kLoadDocument: return load_document();
         case pm::files::kLoadDrumKit: return run_dialog(dialogs_.load_kit);
-        case pm::files::kLoadMidiFile: return go_to_page(kMidiLoadPageNumber, "Load MIDI");
+        case pm::files::kLoadMidiFile: return go_to_page(page_value(PageId::midi_load), "Load MIDI");
         case pm::files::kLoadScore: return file_dialog(FILE_LOAD_SCORE);
         case pm::files::kSaveDocument: return file_dialog(FILE_SAVE_DOCUMENT);
         case pm::files::kSaveDrumKit: return run_dialog(dialogs_.save_kit);
@@ -116,7 +116,7 @@ int PatternPage::on_menu(int menu, int item) {
         case pm::files::kSaveScore: return file_dialog(FILE_SAVE_SCORE);
         case pm::files::kDeleteFiles: return run_dialog(dialogs_.delete_files);
         case pm::files::kRenameFiles: return run_dialog(dialogs_.rename_files);
-        case pm::files::kInterfaces: return go_to_page(kInterfacePageNumber);
+        case pm::files::kInterfaces: return go_to_page(page_value(PageId::interface));
         case pm::files::kQuit:
             if (services_.quit_command) services_.quit_command();
             return -1;

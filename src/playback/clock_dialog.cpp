@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/division_ticks.h"
+#include "core/redraw_flags.h"
 #include "playback/play_control.h"
 #include "playback/playback.h"
 #include "playback/settings_dialogs.h"
@@ -22,7 +23,6 @@ constexpr int kExternal = 1;
 constexpr int kPpqnFirst = 2;
 constexpr int kCancel = kPpqnFirst + kTimebaseCount;
 constexpr int kOk = kCancel + 1;
-constexpr int kTempoFlags = 8;
 
 bool has_fine_patterns(const Context& ctx) {
     return std::any_of(ctx.patterns.begin(), ctx.patterns.end(),
@@ -116,8 +116,8 @@ int ClockDialog::run() {
         }
         if (e.accept() || (e.click && e.hit == kOk)) {
             store();
-            ui::dbox_close(tk_, kTempoFlags);
-            return kTempoFlags;
+            ui::dbox_close(tk_, kRedrawTempo);
+            return kRedrawTempo;
         }
         if (!e.click || e.hit < 0) continue;
         if (e.hit < kPpqnFirst) choose_source(e.hit);

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/redraw_flags.h"
 #include "playback/settings_dialogs.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
@@ -21,8 +22,7 @@ constexpr int kColourFirst = kValueFirst + kLoudnessSteps;
 constexpr int kPatternFirst = kColourFirst + ui::kColourCount;
 constexpr int kCancel = kPatternFirst + ui::kFillPatternCount;
 constexpr int kOk = kCancel + 1;
-constexpr int kNotesFlags = 16 | 4;   // the grid and the loudness swatches
-constexpr int kLineColumnFlag = 2;    // the auto-fill swatches of the line column
+constexpr int kNotesFlags = kRedrawGrid | kRedrawSwatches;
 constexpr int kShowFill = 3;
 
 class LoudnessDialog {
@@ -84,7 +84,7 @@ int LoudnessDialog::store() {
     s_.loudness_color = colours_;
     s_.loudness_pattern = patterns_;
     s_.work_changed = 1;
-    return s_.line_info_mode == kShowFill ? kNotesFlags | kLineColumnFlag : kNotesFlags;
+    return s_.line_info_mode == kShowFill ? kNotesFlags | kRedrawLineColumn : kNotesFlags;
 }
 
 int LoudnessDialog::run() {

@@ -68,8 +68,8 @@ int selected_pattern(const MidiControl& m, int type, int channel, int value) {
 
 void play_or_stop(Playback& pb) {
     const int page = pb.ctx.settings.current_page;
-    if (page == 0) transport(pb, kPatternPlay, 0);
-    if (page == 1) transport(pb, kScorePlay, 0);
+    if (page == PageId::pattern) transport(pb, kPatternPlay, 0);
+    if (page == PageId::score) transport(pb, kScorePlay, 0);
 }
 
 // Increment, Decrement and Pattern Select act on the pattern page only.
@@ -82,7 +82,7 @@ void step_pattern(Playback& pb, int step) {
 void control_by_number(Playback& pb, int type, int channel, int number) {
     const MidiControl& m = pb.ctx.mctrl;
     if (matches(m, kPlay, type, channel, number)) return play_or_stop(pb);
-    if (pb.ctx.settings.current_page != 0) return;
+    if (pb.ctx.settings.current_page != PageId::pattern) return;
     const int p = selected_pattern(m, type, channel, number);
     if (p != -1) return transport(pb, p, 0);
     if (matches(m, kIncrement, type, channel, number)) return step_pattern(pb, 1);
@@ -97,13 +97,13 @@ void control_change(Playback& pb, int channel, int controller, int value) {
             m.control_number[kTempo] != controller)
             return;
         const int tempo = tempo_from_controller(ctx.settings, value);
-        if (ctx.settings.current_page == 0) transport(pb, kPatternTempo, tempo);
-        if (ctx.settings.current_page == 1) transport(pb, kScoreTempo, tempo);
+        if (ctx.settings.current_page == PageId::pattern) transport(pb, kPatternTempo, tempo);
+        if (ctx.settings.current_page == PageId::score) transport(pb, kScoreTempo, tempo);
         return;
     }
     if (controller < 64 || controller >= 96 || value == 0) return;
     if (matches(m, kPlay, kSwitch, channel, controller)) return play_or_stop(pb);
-    if (ctx.settings.current_page != 0) return;
+    if (ctx.settings.current_page != PageId::pattern) return;
     if (matches(m, kIncrement, kSwitch, channel, controller)) return step_pattern(pb, 1);
     if (matches(m, kDecrement, kSwitch, channel, controller)) return step_pattern(pb, -1);
 }
@@ -138,7 +138,7 @@ int loudness_for_velocity(const Settings& settings, int velocity) {
 
 void midi_events(Playback& pb) {
     Context& ctx = pb.ctx;
-    if (ctx.mctrl.recording_enabled && ctx.settings.current_page == 0 && ctx.play.playing != 0)
+    if (ctx.mctrl.recording_enabled && ctx.settings.current_page == PageId::pattern && ctx.play.playing != 0)
         return record_events(pb);
     if (ctx.mctrl.external_control_enabled) {
         for (MidiEvent e; xevent_pop(ctx.mctrl, e);) control_event(pb, e);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/redraw_flags.h"
 #include "playback/pattern_choice.h"
 #include "playback/playback.h"
 #include "playback/settings_dialogs.h"
@@ -26,7 +27,6 @@ constexpr int kSend = kCellFirst + kColumns * kProgramSetSize;
 constexpr int kClear = kSend + 1;
 constexpr int kCancel = kClear + 1;
 constexpr int kOk = kCancel + 1;
-constexpr int kNameFlags = 32;
 // How long "Send" stays pressed after the last message.
 constexpr auto kSendPause = std::chrono::milliseconds(150);
 
@@ -171,8 +171,8 @@ int ProgramSetsDialog::run() {
         }
         if (e.accept() || (e.click && e.hit == kOk)) {
             store();
-            ui::dbox_close(tk_, kNameFlags);
-            return kNameFlags;
+            ui::dbox_close(tk_, kRedrawNames);
+            return kRedrawNames;
         }
         if (!e.click || e.hit < 0) continue;
         bool changed = false;

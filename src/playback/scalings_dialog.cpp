@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/division_ticks.h"
+#include "core/redraw_flags.h"
 #include "playback/pattern_choice.h"
 #include "playback/settings_dialogs.h"
 #include "ui/dbox.h"
@@ -24,7 +25,6 @@ constexpr int kOffset = kTranspose + 1;
 constexpr int kTempoScale = kOffset + 1;
 constexpr int kCancel = kTempoScale + 1;
 constexpr int kOk = kCancel + 1;
-constexpr int kNameFlags = 32;
 
 constexpr float kLowestScale = 0.001f;
 constexpr float kHighestScale = 99.999f;
@@ -119,8 +119,8 @@ int ScalingsDialog::run() {
         }
         if (e.accept() || (e.click && e.hit == kOk)) {
             store();
-            ui::dbox_close(tk_, kNameFlags);
-            return kNameFlags;
+            ui::dbox_close(tk_, kRedrawNames);
+            return kRedrawNames;
         }
         if (!e.click || e.hit < 0) continue;
         bool changed = false;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/division_ticks.h"
+#include "core/redraw_flags.h"
 #include "playback/pattern_choice.h"
 #include "playback/settings_dialogs.h"
 #include "ui/dbox.h"
@@ -27,7 +28,6 @@ constexpr int kChoice = 0;
 constexpr int kSwingFirst = PatternChoice::kButtons;
 constexpr int kCancel = kSwingFirst + kSwingSteps;
 constexpr int kOk = kCancel + 1;
-constexpr int kNameFlags = 32;
 constexpr int kLowestSwing = 10;
 constexpr int kHighestSwing = 90;
 
@@ -104,7 +104,7 @@ int SwingDialog::store() {
     tk_.ctx.settings.swing_table = table_;
     for (int p = 0; p < kPatternCount; ++p) {
         Pattern& pattern = tk_.ctx.patterns[p];
-        if (pattern.name != names_[p]) flags = kNameFlags;
+        if (pattern.name != names_[p]) flags = kRedrawNames;
         pattern.name = names_[p];
         pattern.swing_index = static_cast<int16_t>(indexes_[p]);
         recompute_division_ticks(tk_.ctx.settings, pattern);

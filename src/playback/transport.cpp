@@ -17,7 +17,6 @@ constexpr int kPatternTempo = 72;
 constexpr int kScorePlay = 0;
 constexpr int kScoreTempo = 1;
 constexpr int kLibrarianTempo = 96;
-constexpr int kVisibleMeasures = 28;
 
 template <class F, class... Args>
 void show(const F& f, Args... args) {
@@ -83,7 +82,7 @@ void stop_page_playback(Playback& pb) {
     poll_playback(pb);
     draw_marker(pb);
     const int queued = play.queued_pattern;
-    if (ctx.settings.current_page == 0 && (play.play_display & kDisplayQueued) && queued >= 0 &&
+    if (ctx.settings.current_page == PageId::pattern && (play.play_display & kDisplayQueued) && queued >= 0 &&
         queued < kPatternCount)
         show(pb.view.pattern_button, queued, PatternButtonLook::normal);
     play.play_display = 0;
@@ -193,11 +192,11 @@ void draw_marker(Playback& pb) {
     pb.marker_drawn = MarkerSpot{};
     if (play.playing != 0) {
         MarkerSpot spot;
-        if (ctx.settings.current_page == 1) {
+        if (ctx.settings.current_page == PageId::score) {
             const int column = play.current_measure - ctx.score.first_measure;
-            if (column >= 0 && column < kVisibleMeasures) spot = {1, static_cast<int16_t>(column)};
-        } else if (ctx.settings.current_page == 0) {
-            spot = {0, play.display_division};
+            if (column >= 0 && column < kVisibleMeasures) spot = {page_value(PageId::score), static_cast<int16_t>(column)};
+        } else if (ctx.settings.current_page == PageId::pattern) {
+            spot = {page_value(PageId::pattern), play.display_division};
         }
         if (spot.page != -1) {
             show(pb.view.marker, spot, true);

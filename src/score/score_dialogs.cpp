@@ -51,7 +51,7 @@ int score_edit_strip(ui::Toolkit& tk, int kind, const ColumnAtPointer& column_at
         const int column = column_at_pointer ? column_at_pointer() : -1;
         if (column < 0 || column >= kVisibleMeasures) return -1;
         act_on_measure(tk.ctx, kind, tk.ctx.score.first_measure + column, count);
-        return kScoreRedrawGrid;
+        return kRedrawScoreGrid;
     });
 }
 
@@ -118,7 +118,7 @@ int measure_numbers_dialog(ui::Toolkit& tk) {
         const ui::DialogEvent e = ui::dialog_event(tk);
         if (e.accept() || (e.click && e.hit == kOk)) {
             tk.ctx.score.number_interval = static_cast<int16_t>(interval);
-            flags = kScoreRedrawNumbers;
+            flags = kRedrawNumbers;
             break;
         }
         if (e.cancel() || (e.click && e.hit == kCancel)) break;

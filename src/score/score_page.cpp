@@ -20,8 +20,8 @@ ScorePage::ScorePage(ui::Toolkit& tk, Playback& pb, PageServices services, ui::P
 }
 
 void ScorePage::score_build() {
-    ctx().settings.current_page = 1;
-    tk_.page_redraw[1] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
+    ctx().settings.current_page = page_value(PageId::score);
+    tk_.page_redraw[page_value(PageId::score)] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
     ui::mbar_build(tk_);
     grid_ = score_grid_geometry(tk_.kit);
     grid_area_ = score_grid_area(tk_.kit, grid_);
@@ -36,7 +36,7 @@ void ScorePage::score_build() {
 int ScorePage::run() {
     score_build();
     note_action(tk_, pb_, services_);
-    redraw(nullptr, kScoreRedrawAll);
+    redraw(nullptr, kRedrawAll);
     for (;;) {
         const int next = step();
         if (next >= 0) return next;
@@ -52,7 +52,7 @@ int ScorePage::step() {
     follow_playback();
     if (ui::poll_key(tk_)) {
         if (undo_key(tk_, pb_, services_, tk_.key_code, tk_.extended_key != 0)) {
-            redraw(nullptr, kScoreRedrawAll);
+            redraw(nullptr, kRedrawAll);
             return -1;
         }
         const int next = on_key(tk_.key_code, tk_.extended_key != 0);
@@ -121,7 +121,7 @@ void ScorePage::install_view() {
     v.press_play = [this] { press_play(); };
     v.tempo_control = [this] { draw_tempo_control(); };
     v.marker = [this](const MarkerSpot& spot, bool draw) {
-        if (spot.page == 1) draw_marker_at(spot.position, draw);
+        if (spot.page == PageId::score) draw_marker_at(spot.position, draw);
     };
 }
 

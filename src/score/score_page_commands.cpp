@@ -23,7 +23,7 @@ namespace sm = ui::score_menu;
 constexpr int kScorePlayCode = 0;
 
 void set_mark(ui::MenuBar& mb, int m, int item, bool on) {
-    if (mb.page == 1 && mb.checked(m, item) != on) ui::mbar_flip(mb, m, item, ui::MENU_CHECKED);
+    if (mb.page == PageId::score && mb.checked(m, item) != on) ui::mbar_flip(mb, m, item, ui::MENU_CHECKED);
 }
 
 int scan(char letter) { return platform::letter_scan_code(letter); }
@@ -173,7 +173,7 @@ int ScorePage::run_dialog(const ui::PageDialogs::Dialog& dialog) {
     stop_playback(pb_);
     const int row = ctx().score.first_row;
     if (dialog) dialog(tk_);
-    if (ctx().settings.current_page == 1 && ctx().score.first_row != row) draw_names();
+    if (ctx().settings.current_page == PageId::score && ctx().score.first_row != row) draw_names();
     ui::present(tk_);
     return -1;
 }
@@ -206,7 +206,7 @@ void ScorePage::go_home() {
     highlight(kScoreUpArrow);
     score.first_measure = 0;
     score.first_row = 0;
-    redraw(nullptr, kScoreRedrawGrid | kScoreRedrawNames);
+    redraw(nullptr, kRedrawScoreGrid | kRedrawNames);
     highlight(kScoreLeftArrow);
     highlight(kScoreUpArrow);
 }
@@ -279,7 +279,7 @@ int ScorePage::load_document() {
         tk_.color_background = ctx().settings.color_background;
         ui::use_normal_colours(tk_);
         ui::mbar_build(tk_);
-        redraw(nullptr, kScoreRedrawAll);
+        redraw(nullptr, kRedrawAll);
     }
     ui::present(tk_);
     return -1;

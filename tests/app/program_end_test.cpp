@@ -43,9 +43,9 @@ void expect_error_file_holds_the_work(const std::filesystem::path& dir) {
 class EditingPage final : public Page {
 public:
     int run(Program& program, int) override {
-        program.ctx->settings.current_page = kPatternPage;
+        program.ctx->settings.current_page = page_value(PageId::pattern);
         change_work(*program.ctx);
-        return kScorePage;
+        return page_value(PageId::score);
     }
     void redraw(const gfx::Rect*, int) override {}
 };
@@ -109,7 +109,7 @@ TEST_F(ProgramTest, TerminationSignalEndsInOrderSavingChangedWork) {
         SCOPED_TRACE(c.signal_number);
         std::filesystem::remove(dir / "error.kdz");
         ASSERT_EQ(start(), -1);
-        if (c.changed) program->set_page(kPatternPage, std::make_unique<EditingPage>());
+        if (c.changed) program->set_page(page_value(PageId::pattern), std::make_unique<EditingPage>());
         // The program is headless without a script: only the signal can end it.
         ASSERT_EQ(::kill(::getpid(), c.signal_number), 0);
         testing::internal::CaptureStdout();
@@ -144,7 +144,7 @@ TEST_F(ProgramTest, AClosedWindowIsAnsweredLikeAltQAndAnEndedScriptEndsInOrder) 
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir / "error.kdz");
         ASSERT_EQ(start({}, c.script), -1);
-        if (c.changed) program->set_page(kPatternPage, std::make_unique<EditingPage>());
+        if (c.changed) program->set_page(page_value(PageId::pattern), std::make_unique<EditingPage>());
         testing::internal::CaptureStdout();
         EXPECT_EQ(run_pages(), 0);
         testing::internal::GetCapturedStdout();

@@ -220,14 +220,14 @@ TEST_F(ProgramTest, WithoutADriverTheInterfacePageComesFirstAndReturnsToThePatte
         ASSERT_EQ(start(), -1);
         EXPECT_EQ(ctx().drv.driver_ready, driver ? 1 : -1);
         std::vector<Visit> visits;
-        program->set_page(kInterfacePage, std::make_unique<RecordingPage>(
-                                              visits, kInterfacePage, [](Program&, int previous) { return previous; }));
-        program->set_page(kPatternPage, std::make_unique<RecordingPage>(visits, kPatternPage, [](Program& p, int) -> int {
+        program->set_page(page_value(PageId::interface), std::make_unique<RecordingPage>(
+                                              visits, page_value(PageId::interface), [](Program&, int previous) { return previous; }));
+        program->set_page(page_value(PageId::pattern), std::make_unique<RecordingPage>(visits, page_value(PageId::pattern), [](Program& p, int) -> int {
                               p.quit_program();
                           }));
         EXPECT_EQ(run_pages(), 0);
         const std::vector<Visit> expected =
-            driver ? std::vector<Visit>{{kPatternPage, 0}} : std::vector<Visit>{{kInterfacePage, 0}, {kPatternPage, 5}};
+            driver ? std::vector<Visit>{{page_value(PageId::pattern), 0}} : std::vector<Visit>{{page_value(PageId::interface), 0}, {page_value(PageId::pattern), 5}};
         EXPECT_EQ(visits, expected);
         program.reset();
     }

@@ -38,7 +38,7 @@ protected:
         d.metronome = [](ui::Toolkit& t) { return metronome_dialog(t); };
         d.clock = [this](ui::Toolkit& t) { return clock_dialog(t, *pb); };
         pattern::PageServices services;
-        services.answer_quit_request = [] { throw pattern::test::SessionEnded{}; };
+        services.answer_quit_request = [] { throw SessionEnded{}; };
         page = std::make_unique<pattern::PatternPage>(*tk, *pb, services, d);
         recompute_all_division_ticks(*ctx);
     }
