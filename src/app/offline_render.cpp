@@ -172,7 +172,7 @@ bool Render::render_until(int64_t frame) {
 bool Render::play(RenderResult& result) {
     Context& ctx = *ctx_;
     ClockEngine& engine = pb_->engine;
-    transport(*pb_, 0, 0);
+    transport(*pb_, TransportCommand::play_stop);
     if (ctx.play.playing == 0) {
         result.error = "kadenzo: the clock can't run at tempo " + std::to_string(ctx.settings.tempo);
         return false;

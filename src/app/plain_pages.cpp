@@ -23,7 +23,6 @@ constexpr std::array<int, 4> kQuitEntry = {ui::pattern_menu::files::kQuit, ui::s
                                            ui::librarian_menu::files::kQuit, ui::notepad_menu::files::kQuit};
 constexpr int kFilesMenu = 0;
 constexpr int kPageMenu = 1;
-constexpr int kPlayCode = 71;  // transport's play/stop on the pattern page
 
 // Above the pointer's place in the middle of the screen.
 const gfx::Rect kCaption(160, 210, 560, 230);
@@ -84,7 +83,7 @@ private:
             return kStayOnPage;
         }
         if (what == kTogglePlay) {
-            if (program_.playback) transport(*program_.playback, kPlayCode, 0);
+            if (program_.playback) transport(*program_.playback, TransportCommand::play_stop);
             return kStayOnPage;
         }
         return what;

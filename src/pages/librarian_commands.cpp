@@ -24,8 +24,6 @@ namespace {
 
 namespace lm = ui::librarian_menu;
 
-constexpr int kTempoCode = 96;
-
 int scan(char letter) { return platform::letter_scan_code(letter); }
 
 }  // namespace
@@ -93,7 +91,7 @@ void LibrarianPage::click_tempo_number() {
     const double typed = *ui::numbox(tk_, r, 3, ctx().settings.tempo, 0, 1, 0);
     int tempo = static_cast<int>(std::clamp(std::trunc(typed), -1e6, 1e6));
     if (ui::clamp(tempo, row.lowest_tempo, row.highest_tempo) != 0) ui::sbox_number(tk_, tempo, kAreaLibTempoNumber);
-    transport(pb_, kTempoCode, tempo);
+    transport(pb_, TransportCommand::tempo, tempo);
 }
 
 int LibrarianPage::run_dialog(const ui::PageDialogs::Dialog& dialog) {

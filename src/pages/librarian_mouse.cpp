@@ -21,7 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTempoCode = 96;
 constexpr int kModeCopy = 5;
 
 bool can_move(int first, bool down) { return down ? first < kLibraryLastFirst : first > 0; }
@@ -194,7 +193,7 @@ void LibrarianPage::drag_tempo() {
     while_held(tk_, [&] {
         if (tk_.mouse_y == last_y || !ui::mouse_in(tk_, library_area(kAreaLibTempoSlider))) return;
         last_y = tk_.mouse_y;
-        transport(pb_, kTempoCode, tempo_at_pointer());
+        transport(pb_, TransportCommand::tempo, tempo_at_pointer());
         ui::present(tk_);
     });
     hover_y_ = -1;

@@ -17,8 +17,6 @@ namespace {
 
 namespace pm = ui::pattern_menu;
 
-constexpr int kPlayCode = 71;
-
 void set_mark(ui::MenuBar& mb, int m, int item, bool on) {
     if (mb.checked(m, item) != on) ui::mbar_flip(mb, m, item, ui::MENU_CHECKED);
 }
@@ -36,7 +34,7 @@ int PatternPage::on_key(int code, bool extended) {
     Settings& s = ctx().settings;
     if (!extended) {
         if (code == platform::KEY_TAB) set_loudness_index((s.loudness_index + 1) % kLoudnessSteps);
-        if (code == platform::KEY_SPACE) transport(pb_, kPlayCode, 0);
+        if (code == platform::KEY_SPACE) transport(pb_, TransportCommand::play_stop);
         if (code >= '1' && code <= '5' && code - '1' != s.line_info_mode) set_line_info_mode(code - '1');
         ui::present(tk_);
         return -1;

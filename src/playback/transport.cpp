@@ -12,11 +12,6 @@ namespace kadenzo {
 
 namespace {
 
-constexpr int kPatternPlay = 71;
-constexpr int kPatternTempo = 72;
-constexpr int kScorePlay = 0;
-constexpr int kScoreTempo = 1;
-constexpr int kLibrarianTempo = 96;
 
 template <class F, class... Args>
 void show(const F& f, Args... args) {
@@ -134,22 +129,19 @@ void set_tempo(Playback& pb, int value) {
 
 }  // namespace
 
-void transport(Playback& pb, int code, int value) {
+void transport(Playback& pb, TransportCommand command, int value) {
     poll_playback(pb);
-    switch (pb.ctx.settings.current_page) {
-    case 0:
-        if (code == kPatternPlay) play_or_stop(pb, false);
-        if (code >= 0 && code < kPatternCount) pick_pattern(pb, code);
-        if (code == kPatternTempo) set_tempo(pb, value);
+    const int page = pb.ctx.settings.current_page;
+    const bool pattern_page = page == PageId::pattern, score_page = page == PageId::score;
+    switch (command) {
+    case TransportCommand::play_stop:
+        if (pattern_page || score_page) play_or_stop(pb, score_page);
         break;
-    case 1:
-        if (code == kScorePlay) play_or_stop(pb, true);
-        if (code == kScoreTempo) set_tempo(pb, value);
+    case TransportCommand::pick_pattern:
+        if (pattern_page && value >= 0 && value < kPatternCount) pick_pattern(pb, value);
         break;
-    case 2:
-        if (code == kLibrarianTempo) set_tempo(pb, value);
-        break;
-    default:
+    case TransportCommand::tempo:
+        if (pattern_page || score_page || page == PageId::librarian) set_tempo(pb, value);
         break;
     }
 }

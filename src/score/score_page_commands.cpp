@@ -20,8 +20,6 @@ namespace {
 
 namespace sm = ui::score_menu;
 
-constexpr int kScorePlayCode = 0;
-
 void set_mark(ui::MenuBar& mb, int m, int item, bool on) {
     if (mb.page == PageId::score && mb.checked(m, item) != on) ui::mbar_flip(mb, m, item, ui::MENU_CHECKED);
 }
@@ -38,7 +36,7 @@ int first_empty(const Score& score) {
 
 int ScorePage::on_key(int code, bool extended) {
     if (!extended) {
-        if (code == platform::KEY_SPACE) transport(pb_, kScorePlayCode, 0);
+        if (code == platform::KEY_SPACE) transport(pb_, TransportCommand::play_stop);
         ui::present(tk_);
         return -1;
     }
