@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/program.h"
+#include "core/redraw_flags.h"
 #include "platform/keys.h"
 #include "playback/midi_input.h"
 #include "playback/transport.h"
@@ -28,19 +29,12 @@ constexpr int kPageMenu = 1;
 const gfx::Rect kCaption(160, 210, 560, 230);
 const gfx::Rect kHint(160, 190, 560, 210);
 
-class PlainPage final : public Page {
+class PlainPage final : public ui::Page {
 public:
-    PlainPage(Program& program, int number) : program_(program), tk_(*program.tk), number_(number) {}
-
-    int run(Program&, int previous) override {
-        tk_.ctx.settings.current_page = static_cast<int16_t>(number_);
-        ui::mbar_build(tk_);
-        redraw(nullptr, -1);
-        for (;;) {
-            const int next = step(previous);
-            if (next >= 0) return next;
-        }
-    }
+    PlainPage(Program& program, PageId id)
+        : ui::Page(*program.tk, id, [&program] { program.answer_quit_request(); }),
+          program_(program),
+          number_(page_value(id)) {}
 
     void redraw(const gfx::Rect* rect, int) override {
         if (rect) tk_.kit.set_clip(*rect);
@@ -53,44 +47,34 @@ public:
     }
 
 private:
-    // One pass of the page loop: the next page, or kStayOnPage.
-    int step(int previous) {
-        if (ui::quit_requested(tk_)) {
-            program_.answer_quit_request();
-            return kStayOnPage;
-        }
-        ui::tick(tk_);
+    void open() override {
+        ui::mbar_build(tk_);
+        redraw(nullptr, kRedrawAll);
+    }
+    void follow() override {
         if (number_ <= page_value(PageId::score) && program_.playback) midi_input_poll(*program_.playback);
-        if (ui::poll_key(tk_)) return act(plain_page_key(number_, previous, tk_.key_code, tk_.extended_key != 0));
-        if (ui::read_mouse(tk_) != 0) return on_mouse();
-        ui::idle(tk_);
-        return kStayOnPage;
+    }
+    ui::NextPage on_key(int code, bool extended) override {
+        return act(plain_page_key(number_, page_value(previous()), code, extended));
     }
 
-    int on_mouse() {
+    ui::NextPage on_mouse(int) override {
         const bool left = (tk_.mouse_buttons & platform::BUTTON_LEFT) != 0;
         if (left && ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
             ui::mbar_track(tk_);
             return act(plain_page_menu(number_, tk_.mbar.chosen_menu, tk_.mbar.chosen_item));
         }
         ui::wait_click(tk_);
-        return kStayOnPage;
+        return ui::kStay;
     }
 
-    int act(int what) {
-        if (what == kQuitCommand) {
-            program_.quit_command();
-            return kStayOnPage;
-        }
-        if (what == kTogglePlay) {
-            if (program_.playback) transport(*program_.playback, TransportCommand::play_stop);
-            return kStayOnPage;
-        }
-        return what;
+    ui::NextPage act(int what) {
+        if (what == kQuitCommand) program_.quit_command();
+        if (what == kTogglePlay && program_.playback) transport(*program_.playback, TransportCommand::play_stop);
+        return valid_page(what) ? ui::NextPage(page_at(what)) : ui::kStay;
     }
 
     Program& program_;
-    ui::Toolkit& tk_;
     const int number_;
 };
 
@@ -114,8 +98,8 @@ int plain_page_menu(int number, int menu, int item) {
     return kStayOnPage;
 }
 
-std::unique_ptr<Page> make_plain_page(Program& program, int number) {
-    return std::make_unique<PlainPage>(program, number);
+std::unique_ptr<ui::Page> make_plain_page(Program& program, PageId id) {
+    return std::make_unique<PlainPage>(program, id);
 }
 
 }  // namespace kadenzo

@@ -40,7 +40,7 @@ void while_held(ui::Toolkit& tk, int button, F moved) {
 
 }  // namespace
 
-int PatternPage::on_mouse(int buttons) {
+ui::NextPage PatternPage::on_mouse(int buttons) {
     const bool left = (buttons & platform::BUTTON_LEFT) != 0;
     const bool right = (buttons & platform::BUTTON_RIGHT) != 0;
     if (ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
@@ -49,7 +49,7 @@ int PatternPage::on_mouse(int buttons) {
     }
     if (left && ctx().settings.clock_source == 0 && ui::mouse_in(tk_, fixed_area(kAreaTempoSlider))) {
         drag_tempo();
-        return -1;
+        return ui::kStay;
     }
     if ((left || right) && ui::mouse_in(tk_, kGridArea)) {
         if (const std::optional<GridCell> cell = cell_at_pointer()) {
@@ -57,15 +57,15 @@ int PatternPage::on_mouse(int buttons) {
             if (index >= 0) follow_note(*cell, index, !left);
             else if (left) drag_new_note(*cell);
             else audition(*cell);
-            return -1;
+            return ui::kStay;
         }
     }
     const int first = ui::wait_click(tk_);
     const int id = ui::sbox_hit(tk_);
-    if (id < 0) return -1;
+    if (id < 0) return ui::kStay;
     if (first & platform::BUTTON_LEFT) return left_click(id);
     if (first & platform::BUTTON_RIGHT) return right_click(id);
-    return -1;
+    return ui::kStay;
 }
 
 void PatternPage::drag_new_note(const GridCell& cell) {
@@ -169,7 +169,7 @@ void PatternPage::hover_tempo() {
     }
 }
 
-int PatternPage::left_click(int id) {
+ui::NextPage PatternPage::left_click(int id) {
     if (id < kAreaMarker) {
         transport(pb_, TransportCommand::pick_pattern, id);
     } else if (id < kAreaCopyTo) {
@@ -192,20 +192,20 @@ int PatternPage::left_click(int id) {
         set_line_info_mode((ctx().settings.line_info_mode + kLineInfoModes - 1) % kLineInfoModes);
     }
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
-int PatternPage::right_click(int id) {
+ui::NextPage PatternPage::right_click(int id) {
     if (id == kAreaHeader) {
         set_line_info_mode((ctx().settings.line_info_mode + 1) % kLineInfoModes);
         ui::present(tk_);
-        return -1;
+        return ui::kStay;
     }
     if (id < kAreaMarker || id == kAreaNameShadow || id == kAreaNameBox) return run_dialog(dialogs_.scalings);
     if (id < kAreaCopyTo) return run_dialog(dialogs_.loudness);
     if (id >= kAreaFirstCell && id < kAreaBallStrip) return run_dialog(dialogs_.kit_editor);
     if (id == kAreaCopyTo) return run_dialog([](ui::Toolkit& tk) { return copy_pattern_dialog(tk); });
-    return -1;
+    return ui::kStay;
 }
 
 // A number typed into area id: its integer part clamped to low..high and

@@ -75,7 +75,7 @@ int press_part(const ui::Toolkit& tk, int button, bool internal_clock) {
 
 }  // namespace
 
-int ScorePage::score_mouse(int buttons) {
+ui::NextPage ScorePage::score_mouse(int buttons) {
     if (ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
         ui::mbar_track(tk_);
         return on_menu(tk_.mbar.chosen_menu, tk_.mbar.chosen_item);
@@ -89,11 +89,11 @@ int ScorePage::score_mouse(int buttons) {
         ui::wait_click(tk_);
         if (button) on_button(button, score_hit());
         ui::present(tk_);
-        return -1;
+        return ui::kStay;
     }
     track_press(button, part);
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
 // Follows a press on a handled part until the release: scrolling steps

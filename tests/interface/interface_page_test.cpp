@@ -31,7 +31,7 @@ protected:
     // Runs the page over the script: the page it went back to, or -1 when
     // the script ended first.
     int run(const std::string& text, int return_page = 0) {
-        return run_script(text, [&] { return page->run(return_page); });
+        return run_script(text, [&] { return page->run(page_at(return_page)); });
     }
     static std::string cell(int column, int row) {
         const gfx::Rect r = cell_rect(column, row);
@@ -202,7 +202,7 @@ TEST_F(InterfacePageTest, AtStartUpWithoutADriverTheMessageAndTheReasonShow) {
     // The message box waits for a key; "Drats!" sits at (360, 160).
     play("wait 50\nshot " + file("message.png").string() + "\nkey Enter\n");
     try {
-        page->run(0);
+        page->run(PageId::pattern);
     } catch (const SessionEnded&) {
     }
     EXPECT_EQ(ctx->drv.driver_ready, 0);

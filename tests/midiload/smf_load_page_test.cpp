@@ -54,7 +54,7 @@ protected:
     // Runs the page over the script: the page it returned, or kStayed when
     // the script ended first.
     int run(const std::string& text) {
-        return run_script(text, [&] { return page->run(kPreviousPage); }, kStayed);
+        return run_script(text, [&] { return page->run(page_at(kPreviousPage)); }, kStayed);
     }
     static std::string click(int id) {
         const gfx::Rect r = area_rect(id);

@@ -52,7 +52,7 @@ protected:
     // script ended first.
     template <class Page>
     int run(Page& page, const std::string& text) {
-        return run_script(text, [&] { return page.run(); });
+        return run_script(text, [&] { return page.run(page.id()); });
     }
     int run_librarian(const std::string& text) {
         if (!librarian) librarian = std::make_unique<LibrarianPage>(*tk, *pb, services);

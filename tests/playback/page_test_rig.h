@@ -67,13 +67,13 @@ protected:
         platform.run_script(parsed.script);
         platform.clear_quit_request();
     }
-    // Plays the script into run (a page's run): what it returned, or
-    // `stayed` when the script ended first.
+    // Plays the script into run (a page's run): the value of the page it
+    // returned, or `stayed` when the script ended first.
     template <class Run>
     int run_script(const std::string& text, Run run, int stayed = -1) {
         play(text);
         try {
-            return run();
+            return static_cast<int>(run());
         } catch (const SessionEnded&) {
             return stayed;
         }

@@ -43,7 +43,7 @@ protected:
     // Runs the page over the script: the page it went to, or -1 when the
     // script ended first.
     int run(const std::string& text) {
-        return run_script(text, [&] { return page->run(); });
+        return run_script(text, [&] { return page->run(PageId::score); });
     }
 
     // The logical point at the centre of a grid cell.
