@@ -89,18 +89,8 @@ int LoudnessDialog::store() {
 
 int LoudnessDialog::run() {
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kCancel)) {
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            const int flags = store();
-            ui::dbox_close(tk_, flags);
-            return flags;
-        }
-        if (!e.click || e.hit < 0) continue;
+    const auto on_event = [this](const ui::DialogEvent& e) {
+        if (!e.click || e.hit < 0) return;
         if (e.hit < kValueFirst) {
             choose(e.hit % kLoudnessSteps);
         } else if (e.hit < kColourFirst) {
@@ -113,7 +103,8 @@ int LoudnessDialog::run() {
             patterns_[row_] = static_cast<int16_t>(e.hit - kPatternFirst);
             paint_sample(row_);
         }
-    }
+    };
+    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] { return store(); });
 }
 
 }  // namespace

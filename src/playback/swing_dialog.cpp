@@ -115,20 +115,10 @@ int SwingDialog::store() {
 
 int SwingDialog::run() {
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kCancel)) {
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            const int flags = store();
-            ui::dbox_close(tk_, flags);
-            return flags;
-        }
+    const auto on_event = [this](const ui::DialogEvent& e) {
         const bool on_swing = e.hit >= kSwingFirst && e.hit < kCancel;
         if (e.right && on_swing) edit_entry(e.hit - kSwingFirst);
-        if (!e.click || e.hit < 0) continue;
+        if (!e.click || e.hit < 0) return;
         bool changed = false;
         if (choice_.click(e.hit, changed)) {
             if (changed) draw_markers();
@@ -136,7 +126,8 @@ int SwingDialog::run() {
             edited() = e.hit - kSwingFirst;
             draw_markers();
         }
-    }
+    };
+    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] { return store(); });
 }
 
 }  // namespace
