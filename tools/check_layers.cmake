@@ -63,6 +63,8 @@ set(may_app ${below_pages} pattern_page score_page pages interface_page midiload
 # "file>header": the toolkit still holds the program context and calls fatal.
 set(known_exceptions
   "ui/toolkit.h>core/context.h"
+  "ui/toolkit.h>core/page_id.h"
+  "ui/page.h>core/page_id.h"
   "ui/find_font.h>core/context.h"
   "ui/find_font.cpp>core/file_search.h"
   "ui/dbox.cpp>core/fatal.h"

@@ -90,7 +90,7 @@ int arrange_score(Context& ctx, const RenderPlan& plan) {
 // The score page's playback from measure 0, once, on the internal clock,
 // with no clock bytes; the metronome only when asked.
 void set_up_playback(Context& ctx, const RenderPlan& plan) {
-    ctx.settings.current_page = 1;
+    ctx.settings.current_page = page_value(PageId::score);
     ctx.settings.clock_source = 0;
     ctx.play_settings.play_range_mode = 0;
     ctx.play_settings.loop_play = 0;
@@ -172,7 +172,7 @@ bool Render::render_until(int64_t frame) {
 bool Render::play(RenderResult& result) {
     Context& ctx = *ctx_;
     ClockEngine& engine = pb_->engine;
-    transport(*pb_, 0, 0);
+    transport(*pb_, TransportCommand::play_stop);
     if (ctx.play.playing == 0) {
         result.error = "kadenzo: the clock can't run at tempo " + std::to_string(ctx.settings.tempo);
         return false;

@@ -20,7 +20,6 @@ constexpr int kCantInitialize = 10;  // "Sorry...Can't initialize the selected"
 }  // namespace
 
 void InterfacePage::open_page() {
-    ctx().settings.current_page = kInterfacePage;
     ui::mbar_build(tk_);  // this page has no bar: the last page's goes
     register_areas(tk_);
     reason_.clear();
@@ -33,7 +32,7 @@ void InterfacePage::open_page() {
     }
 }
 
-bool InterfacePage::on_key(int code, bool extended) {
+bool InterfacePage::key_leaves(int code, bool extended) {
     if (extended) return false;
     if (code == platform::KEY_ENTER) return ok();
     if (code == platform::KEY_ESCAPE) {

@@ -37,7 +37,7 @@ protected:
         tk = std::make_unique<ui::Toolkit>(*ctx, kit, platform);
         tk->ui_font = &font;
         ui::toolkit_start(*tk);
-        for (int page = 0; page < ui::kPageCount; ++page) tk->page_redraw[page] = [](const gfx::Rect*, int) {};
+        for (int page = 0; page < kPageCount; ++page) tk->page_redraw[page] = [](const gfx::Rect*, int) {};
     }
     void put(const std::string& name, const std::string& text) { test::write_bytes(name, {text.begin(), text.end()}); }
     std::string content(const std::string& name) {
