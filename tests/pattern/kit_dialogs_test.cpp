@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "../ui/toolkit_test_util.h"
@@ -65,6 +66,16 @@ TEST_F(KitDialogsTest, EditKitStoresTheTableOnOkOnly) {
     EXPECT_EQ(p.lines[1].port_mask, 0b1000);  // 9 clamped to the four ports
     EXPECT_EQ(ctx->settings.work_changed, 1);
     EXPECT_EQ(kit_of(5), kit_of(7));          // other patterns untouched
+}
+
+// A driver with sixteen output ports (the monitor): a note reaches ports 1..8
+// only, so no more are offered; port 12 typed is port 8.
+TEST_F(KitDialogsTest, PortsANoteCannotReachAreNotOffered) {
+    ctx->drv.records[0].output_port_count = 16;
+    EXPECT_EQ(output_port_count(*ctx), 8);
+    EXPECT_EQ(run(click(360, 261) + type("12") + "key Enter\n", [&] { return kit_edit_dialog(*tk); }),
+              kRedrawLineColumn);
+    EXPECT_EQ(ctx->patterns[0].lines[1].port_mask, 1u << 7);
 }
 
 TEST_F(KitDialogsTest, EditKitSetAllButtonsSetEveryLineAndDimmedPortsDoNothing) {
@@ -219,6 +230,30 @@ TEST_F(KitFileDialogsTest, SaveWritesTheChosenPatternsKit) {
     EXPECT_EQ(read("mine.kit"), kit_of(1));
     EXPECT_EQ(run(save_button(4) + type("four.kit"), [&] { return kit_save_dialog(*tk); }), 0);
     EXPECT_EQ(read("four.kit"), kit_of(4));
+}
+
+// Closing puts the screen back pixel for pixel, its corners too: a button a
+// dialog does not use ("All" in a save, the ports in "Design Drum Kit") is
+// neither framed nor drawn outside the part of the screen the dialog saved.
+TEST_F(KitFileDialogsTest, TheScreenIsPutBackAfterEveryKitDialog) {
+    const std::vector<uint8_t> screen = pixels();
+    const int corner = at(0, 0);
+    const struct {
+        const char* what;
+        std::string close;
+        std::function<int()> dialog;
+    } dialogs[] = {
+        {"save", "key Esc\n", [&] { return kit_save_dialog(*tk); }},
+        {"load", "key Esc\n", [&] { return kit_load_dialog(*tk); }},
+        {"design", click(484, 59), [&] { return kit_design_dialog(*tk); }},
+        {"edit", click(491, 59), [&] { return kit_edit_dialog(*tk); }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        run(d.close, d.dialog);
+        EXPECT_EQ(at(0, 0), corner);
+        EXPECT_TRUE(pixels() == screen);
+    }
 }
 
 }  // namespace
