@@ -275,7 +275,9 @@ TEST(SaveTargetTest, OnlyARegularFileOrALinkToOneIsReplaced) {
                 EXPECT_GT(end.st_size, 3);  // the writer's bytes, not the old ones
             } else {
                 EXPECT_EQ(result, 1);
-                if (S_ISREG(after.st_mode)) EXPECT_EQ(test::read_bytes("target"), old_bytes);
+                if (S_ISREG(after.st_mode)) {
+                    EXPECT_EQ(test::read_bytes("target"), old_bytes);
+                }
             }
             std::vector<std::string> now = dir.entries();
             std::vector<std::string> expected = names;
