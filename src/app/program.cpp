@@ -15,7 +15,6 @@
 #include "files/kit_file.h"
 #include "pattern/kit_dialogs.h"
 #include "playback/interface_setup.h"
-#include "playback/pattern_choice.h"
 #include "ui/messages.h"
 
 namespace kadenzo {
@@ -104,7 +103,7 @@ FileDialogServices Program::file_services() {
     services.reconfigure_ports = [this](Context& c) {
         if (playback) reconfigure_ports(c, playback->manager);
     };
-    services.kit_load = [](Context& c, int target) { return kit_load(c, target, output_port_count(c)); };
+    services.kit_load = [](Context& c, int target) { return kit_load(c, target, pattern::output_port_count(c)); };
     return services;
 }
 

@@ -6,10 +6,13 @@
 #pragma once
 
 #include "core/context.h"
-#include "playback/pattern_choice.h"  // output_port_count: the ports a kit line may use
 #include "ui/toolkit.h"
 
 namespace kadenzo::pattern {
+
+// Output ports of the open interface driver that a note can reach, at most
+// ui::kNotePortCount; 1 when none is open.
+int output_port_count(const Context& ctx);
 
 // Loads the file named in the dialog into the first chosen pattern and
 // copies that kit to the other chosen ones: -1 (the whole page) after a

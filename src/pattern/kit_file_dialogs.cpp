@@ -14,7 +14,6 @@
 #include "pattern/pattern_ops.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
-#include "playback/pattern_choice.h"
 #include "ui/confirm_replace.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
@@ -246,6 +245,11 @@ int KitFileDialog::run() {
 }
 
 }  // namespace
+
+int output_port_count(const Context& ctx) {
+    const InterfaceDriver* drv = ui::configured_interface(ctx);
+    return drv ? std::clamp<int>(drv->output_port_count, 1, ui::kNotePortCount) : 1;
+}
 
 int kit_load_dialog(ui::Toolkit& tk) { return KitFileDialog(tk, false).run(); }
 

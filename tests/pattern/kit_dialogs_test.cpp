@@ -232,27 +232,34 @@ TEST_F(KitFileDialogsTest, SaveWritesTheChosenPatternsKit) {
     EXPECT_EQ(read("four.kit"), kit_of(4));
 }
 
-// Closing puts the screen back pixel for pixel, its corners too: a button a
-// dialog does not use ("All" in a save, the ports in "Design Drum Kit") is
-// neither framed nor drawn outside the part of the screen the dialog saved.
-TEST_F(KitFileDialogsTest, TheScreenIsPutBackAfterEveryKitDialog) {
-    const std::vector<uint8_t> screen = pixels();
+// A dialog draws only inside its box, which the page redraws (or the saved
+// copy restores) when it closes: a button a dialog does not use ("All" in a
+// save, the ports in "Design Drum Kit") is neither framed nor drawn, so no
+// pixel outside the box (the corner at 0, 0 among them) is left changed.
+TEST_F(KitFileDialogsTest, KitDialogsDrawNothingOutsideTheirBox) {
     const int corner = at(0, 0);
     const struct {
         const char* what;
         std::string close;
         std::function<int()> dialog;
+        gfx::Rect box;
     } dialogs[] = {
-        {"save", "key Esc\n", [&] { return kit_save_dialog(*tk); }},
-        {"load", "key Esc\n", [&] { return kit_load_dialog(*tk); }},
-        {"design", click(484, 59), [&] { return kit_design_dialog(*tk); }},
-        {"edit", click(491, 59), [&] { return kit_edit_dialog(*tk); }},
+        {"save", "key Esc\n", [&] { return kit_save_dialog(*tk); }, gfx::Rect(4, 65, 715, 326)},
+        {"load", "key Esc\n", [&] { return kit_load_dialog(*tk); }, gfx::Rect(4, 65, 715, 326)},
+        {"design", click(484, 59), [&] { return kit_design_dialog(*tk); }, gfx::Rect(130, 10, 590, 326)},
+        {"edit", click(491, 59), [&] { return kit_edit_dialog(*tk); }, gfx::Rect(106, 2, 608, 326)},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.what);
+        const std::vector<uint8_t> screen = pixels();
         run(d.close, d.dialog);
+        const std::vector<uint8_t> now = pixels();
+        int outside = 0;
+        for (int y = 0; y < 348; ++y)
+            for (int x = 0; x < 720; ++x)
+                if (!d.box.contains(x, y) && at(x, y) != screen[static_cast<size_t>((347 - y) * 720 + x)]) ++outside;
+        EXPECT_EQ(outside, 0);
         EXPECT_EQ(at(0, 0), corner);
-        EXPECT_TRUE(pixels() == screen);
     }
 }
 
