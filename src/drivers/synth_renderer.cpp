@@ -3,6 +3,7 @@
 #include "drivers/synth_renderer.h"
 
 #include <fluidsynth.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,6 +90,9 @@ SynthRenderer::SynthRenderer(int sample_rate) : sample_rate_(sample_rate) {
     // FluidSynth's own log lines would come before, and beside, the one line
     // that says what failed (a damaged SoundFont): the results say it all.
     for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, nullptr, nullptr);
+    // libinstpatch, which FluidSynth asks about a file it cannot read as a
+    // SoundFont, complains through GLib's log: not shown either.
+    g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     settings_ = new_fluid_settings();
     if (!settings_) return;
     fluid_settings_setnum(settings_, "synth.sample-rate", sample_rate);
