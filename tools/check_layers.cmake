@@ -11,9 +11,10 @@ endif()
 # Units: a name and the paths (relative to src/) that belong to it. The first
 # unit whose pattern matches a path owns it, so the narrow patterns come first.
 set(units
-  model formats drivers settings_dialogs playback gfx platform ui_content ui
+  base model formats drivers settings_dialogs playback gfx platform ui_content ui
   file_dialogs score_dialogs pattern_dialogs interface_dialogs
   pattern_page score_page pages interface_page midiload app)
+set(unit_base "^core/file_access\\.")
 set(unit_model "^core/|^pattern/pattern_ops\\.|^score/score_ops\\.")
 set(unit_formats "^files/(byte_io|document_convert|document_data|document_dump|document_file|document_reader|document_tail_reader|document_writer|kit_file|pattern_access|safe_file|smf_convert|smf_data|smf_import|smf_reader|smf_writer|undo_history)\\.")
 set(unit_drivers "^drivers/")
@@ -58,6 +59,14 @@ foreach(page pattern_page score_page pages interface_page midiload)
   set(may_${page} ${below_pages})
 endforeach()
 set(may_app ${below_pages} pattern_page score_page pages interface_page midiload)
+# The base (opening and replacing files safely) names nothing of ours, and
+# every layer may use it: the drivers write WAV files through it.
+set(may_base "")
+foreach(u IN LISTS units)
+  if(NOT u STREQUAL "base")
+    list(APPEND may_${u} base)
+  endif()
+endforeach()
 
 # Includes against the direction that are known and not yet undone, as
 # "file>header": the toolkit still holds the program context and calls fatal.
