@@ -361,6 +361,7 @@ TEST_F(Transport, StartReceivedOnTheExternalClockThenClocksAdvanceIt) {
     ctx->settings.timebase_index = 0;
     ctx->settings.clock_source = 1;
     ctx->mctrl.receive_start_stop = 1;
+    publish_input_settings(*ctx, ctx->rt);  // the page loop's copy, as at each poll
     set_meter(0, 4, 4);  // divisions of 6 counts
     add_note(0, 0, 1, 1);
     add_note(0, 1, 2, 1);
