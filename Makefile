@@ -1,7 +1,7 @@
 # The two set-up commands: `make run` and `make test` (see README.md).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-test bench deps deps-test clean install
+.PHONY: run test test-tsan build build-test bench deps deps-test clean install
 PREFIX ?= $(HOME)/.local
 
 deps:
@@ -29,9 +29,17 @@ bench: deps-test
 
 test: build-test
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-tsan
+
+# The threaded tests again under ThreadSanitizer: any race or lock-order
+# inversion it reports fails the run.
+test-tsan: deps-test
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKADENZO_TSAN=ON -DKADENZO_TESTS=ON
+	cmake --build build-tsan -j $(JOBS) --target threaded_tests
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
 
 install: build
 	cmake --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-tsan

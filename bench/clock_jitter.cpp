@@ -47,10 +47,10 @@ std::vector<int64_t> run_engine(int seconds, double& cpu, bool& realtime) {
     ctx->settings.timebase_index = 11;  // 480 PPQN
     ctx->settings.tempo = 240;
     ctx->mctrl.send_start_stop = 1;
-    ctx->play.pattern_length = 16;
+    ctx->rt.pattern_length = 16;
     std::vector<int64_t> late;
     late.reserve(size_t(seconds) * kRate + 1000);
-    kadenzo::ClockEngine engine(kadenzo::ClockLinks{
+    kadenzo::ClockEngine engine(ctx->rt, kadenzo::ClockLinks{
         [&late](uint8_t, uint16_t, int64_t due_ns) {
             if (late.size() < late.capacity()) late.push_back(steady_now_ns() - due_ns);
         },
@@ -77,7 +77,7 @@ std::vector<int64_t> run_bare(int seconds, bool realtime, double& cpu) {
     late.reserve(size_t(seconds) * kRate);
     double before = cpu_seconds();
     std::thread([&] {
-        if (realtime) kadenzo::request_realtime_scheduling();
+        if (realtime) kadenzo::drivers::raise_this_thread();
         kadenzo::CountTimeline timeline{steady_now_ns(), kMinute, int64_t{kRate} * 60};
         for (uint64_t n = 1; n <= uint64_t(seconds) * kRate; ++n) {
             int64_t due = kadenzo::count_time_ns(timeline, n);

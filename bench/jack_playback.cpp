@@ -1,12 +1,18 @@
 // Delivered timing of the whole playback path: a pattern with a note on
 // every sixteenth at 120 BPM, played by the program's own playback (clock
-// thread, page loop polling the tick, JACK driver) into a recording client on
-// a dummy JACK server of its own, first on an idle machine, then with both
-// cores loaded by a competing process. For each phase: notes, missing,
-// doubled, late (not in their cycle), delivered - ideal (less the driver's
-// constant latency) p50/p99/max, and the start latency from the key press to
-// the first note. Then the input latency: bytes written into the monitor
-// driver's pipe until the page loop has them.
+// thread, page loop waiting as the program's does, JACK driver) into a
+// recording client on a dummy JACK server of its own, on an idle machine,
+// with both cores loaded by a competing process, and under heavy load
+// (stress-ng --cpu 8 --vm 2 --vm-bytes 256M --io 2). For each phase: notes,
+// missing, doubled, late (not in their cycle), delivered - ideal (less the
+// driver's constant latency) p50/p99/max, and the start latency from the key
+// press to the first note. Then the same pattern through the monitor driver
+// (sent as each division falls due), idle and heavily loaded: the time each
+// note on reached the driver against its ideal time, from the driver's log,
+// and the divisions skipped. Then the input latency: bytes written into the
+// monitor driver's pipe until the page loop has them. The priority the
+// timing threads got is printed first; run it as a user without real-time
+// rights (RLIMIT_RTPRIO 0) to see the fallback.
 //
 // Usage: bench_jack_playback [SECONDS]  (per phase, 20)
 #include <signal.h>
@@ -23,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +37,7 @@
 #include "core/context.h"
 #include "core/division_ticks.h"
 #include "core/note_store.h"
+#include "drivers/thread_priority.h"
 #include "jack_probe.h"
 #include "jack_test_server.h"
 #include "playback/input_callback.h"
@@ -86,10 +94,15 @@ void set_up_pattern(Context& ctx) {
     ctx.settings.current_pattern = 0;
 }
 
-// A bounded competing load on both cores, or none when stress-ng is missing.
-pid_t start_load(int seconds) {
+enum class Load { none, cpu, heavy };
+
+// A bounded competing load, or none when stress-ng is missing.
+pid_t start_load(Load kind, int seconds) {
     const std::string timeout = std::to_string(seconds) + "s";
     std::vector<std::string> args = {"stress-ng", "--cpu", "2", "--timeout", timeout, "--quiet"};
+    if (kind == Load::heavy)
+        args = {"stress-ng", "--cpu", "8", "--vm", "2", "--vm-bytes", "256M", "--io", "2", "--timeout", timeout,
+                "--quiet"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -106,14 +119,15 @@ void stop_load(pid_t pid) {
 
 struct Phase {
     const char* name;
-    bool loaded;
+    Load load;
 };
 
-// Plays for `seconds` with the main thread as the page loop, then reads what
-// the recorder got.
-void play_phase(Playback& pb, drivers::JackProbe& recorder, const Phase& phase, int seconds) {
-    pid_t load = phase.loaded ? start_load(seconds + 5) : -1;
-    if (phase.loaded && load <= 0) std::printf("  (stress-ng not found: the loaded phase runs unloaded)\n");
+// Plays for `seconds` with the main thread as the page loop: it holds the
+// document except while it sleeps, as the program's page loop does.
+// Returns the timeline of the playback.
+CountTimeline play_for(Playback& pb, const Phase& phase, int seconds, int64_t& press) {
+    pid_t load = phase.load != Load::none ? start_load(phase.load, seconds + 5) : -1;
+    if (phase.load != Load::none && load <= 0) std::printf("  (stress-ng not found: the phase runs unloaded)\n");
     if (load > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
     recorder.forget();
     const int64_t press = steady_now_ns();
@@ -121,12 +135,22 @@ void play_phase(Playback& pb, drivers::JackProbe& recorder, const Phase& phase, 
     const CountTimeline timeline = pb.engine.thread.timeline();
     const int64_t end = press + int64_t{seconds} * 1'000'000'000;
     while (steady_now_ns() < end) {
+        pb.foreground_mutex().unlock();
         pb.sleep_until_tick(50);
+        pb.foreground_mutex().lock();
         poll_playback(pb);
     }
     transport(pb, TransportCommand::play_stop);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     stop_load(load);
+    return timeline;
+}
+
+// Plays a phase into the JACK recorder, then reads what it got.
+void play_phase(Playback& pb, drivers::JackProbe& recorder, const Phase& phase, int seconds) {
+    recorder.forget();
+    int64_t press = 0;
+    const CountTimeline timeline = play_for(pb, phase, seconds, press);
 
     const int64_t latency = pb.manager.backend(active_driver_id(pb.ctx))->latency_ns();
     const int64_t division_counts = pb.ctx.patterns[0].division_ticks[0];
@@ -192,9 +216,69 @@ int jack_phases(int seconds) {
                 seconds, recorder.sample_rate(), recorder.period_frames(),
                 1e3 * recorder.period_frames() / recorder.sample_rate(),
                 double(pb.manager.backend(active_driver_id(ctx))->latency_ns()) / 1e6);
-    for (const Phase& phase : {Phase{"idle", false}, Phase{"loaded", true}}) play_phase(pb, recorder, phase, seconds);
+    for (const Phase& phase : {Phase{"idle", Load::none}, Phase{"loaded", Load::cpu}, Phase{"heavy", Load::heavy}})
+        play_phase(pb, recorder, phase, seconds);
     std::printf("  (xruns %d)\n", recorder.xruns());
     release_interface(ctx, pb.manager);
+    fs::remove_all(dir);
+    return 0;
+}
+
+// The note ons of a monitor log: ideal time and the time the send reached
+// the driver, in microseconds since the driver opened.
+struct Handed {
+    int64_t ideal_us = 0, handed_us = 0;
+};
+
+std::vector<Handed> note_ons_of_log(const fs::path& log) {
+    std::vector<Handed> out;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        int64_t us = 0;
+        std::string kind, mask, status, key, velocity, handed;
+        if (!(words >> us >> kind >> mask >> status >> key >> velocity >> handed) || kind != "ideal") continue;
+        if (status.size() != 2 || status[0] != '9' || velocity == "00" || handed != "handed") continue;
+        Handed h{us, 0};
+        if (words >> h.handed_us) out.push_back(h);
+    }
+    return out;
+}
+
+// The pattern through the monitor driver, sent as each division falls due:
+// when each note on reached the driver against its ideal time, and the
+// divisions that were skipped (their note ons dropped by the stall rule).
+int monitor_phases(int seconds) {
+    const fs::path dir = driver_folder("monitor");
+    std::printf("monitor driver (sent as they fall due), the same pattern:\n");
+    for (const Phase& phase : {Phase{"idle", Load::none}, Phase{"heavy", Load::heavy}}) {
+        Context ctx;
+        PlaybackOptions options;
+        options.manager.directory = dir;
+        Playback pb(ctx, std::move(options));
+        install_playback(pb);
+        load_interface(ctx, pb.manager);
+        if (ctx.drv.driver_ready != 1) {
+            std::fprintf(stderr, "the monitor driver did not open\n");
+            return 1;
+        }
+        set_up_pattern(ctx);
+        int64_t press = 0;
+        const CountTimeline timeline = play_for(pb, phase, seconds, press);
+        const int64_t division_us = (count_time_ns(timeline, uint64_t(ctx.patterns[0].division_ticks[0])) -
+                                     timeline.t0_ns) / 1000;
+        release_interface(ctx, pb.manager);
+        const std::vector<Handed> notes = note_ons_of_log(dir / "kadenzo-midi.log");
+        std::vector<int64_t> late;
+        int64_t skipped = 0;
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            late.push_back(std::max<int64_t>(0, notes[i].handed_us - notes[i].ideal_us) * 1000);
+            if (i > 0) skipped += std::max<int64_t>(0, (notes[i].ideal_us - notes[i - 1].ideal_us + division_us / 2) / division_us - 1);
+        }
+        const Stats st = stats_of(late);
+        std::printf("  %-7s note ons %5zu  divisions skipped %3lld  handed - ideal p50 %7.1f us  p99 %8.1f us  max %8.1f us\n",
+                    phase.name, notes.size(), static_cast<long long>(skipped), st.p50, st.p99, st.max);
+    }
     fs::remove_all(dir);
     return 0;
 }
@@ -236,10 +320,10 @@ int input_latency() {
                 woken.wait_for(lock, std::chrono::milliseconds(50), [&] { return wake; });
                 wake = false;
             }
-            if (raw_data_waiting(ctx.mctrl) >= 3) break;
+            if (raw_data_waiting(ctx.rt) >= 3) break;
         }
         latencies.push_back(steady_now_ns() - written);
-        for (uint8_t b; raw_data_pop(ctx.mctrl, b);) {
+        for (uint8_t b; raw_data_pop(ctx.rt, b);) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -260,6 +344,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_jack_playback [SECONDS]\n");
         return 2;
     }
-    const int rc = jack_phases(seconds);
+    std::printf("timing threads: %s\n", drivers::describe(drivers::probe_thread_priority()).c_str());
+    int rc = jack_phases(seconds);
+    if (monitor_phases(seconds) != 0) rc = 1;
     return input_latency() != 0 ? 1 : rc;
 }

@@ -226,7 +226,7 @@ double play_phase(Bench& bench, Playback& pb, gfx::Kit& kit, const std::vector<s
 // set up as the clock's, running beside the playback so both see the same
 // machine at the same moment.
 void bare_loop(int seconds, std::vector<int64_t>& late) {
-    request_realtime_scheduling();
+    drivers::raise_this_thread();
     CountTimeline timeline{steady_now_ns(), kNsPerMinute, int64_t{kRate} * 60};
     for (uint64_t n = 1; n <= uint64_t(seconds) * kRate; ++n) {
         const int64_t due = count_time_ns(timeline, n);

@@ -181,18 +181,18 @@ bool Render::play(RenderResult& result) {
     Context& ctx = *ctx_;
     ClockEngine& engine = pb_->engine;
     transport(*pb_, TransportCommand::play_stop);
-    if (ctx.play.playing == 0) {
+    if (ctx.rt.playing == 0) {
         result.error = "kadenzo: the clock can't run at tempo " + std::to_string(ctx.settings.tempo);
         return false;
     }
     int shown_measure = -1;
-    while (ctx.play.playing != 0 && ctx.play.stop_request == 0) {
+    while (ctx.rt.playing != 0 && ctx.play.stop_request == 0) {
         const uint64_t ahead = clock_counts_to_work(engine);
         if (ahead == 0) break;
         const auto target = static_cast<uint32_t>(engine.counters.clock_count + ahead);
         clock_pass(engine, target - 1);
         const int64_t due = clock_count_time_ns(engine, target);
-        if (!clock_interrupt(engine, ctx.play, due)) continue;
+        if (!clock_interrupt(engine, due)) continue;
         now_ns_ = due;
         // Paused on the block where this division's messages apply, so the
         // synthesizer's blocks stay aligned with the frames counted here.

@@ -56,6 +56,8 @@ Program::Program(ProgramEnvironment environment) : env(std::move(environment)) {
 Program::~Program() {
     // Pages and playback refer to the toolkit and the context: they go first.
     for (auto& p : pages) p.reset();
+    platform.release_while_waiting(nullptr);
+    if (playback) playback->release_foreground();
     playback.reset();
     tk.reset();
     ctx.reset();
@@ -130,7 +132,7 @@ void Program::answer_quit_request() {
 }
 
 void Program::quit_program() {
-    if (ctx && ctx->play.playing) ctx->hooks.stop_playback(*ctx);  // no note left sounding
+    if (ctx && ctx->rt.playing) ctx->hooks.stop_playback(*ctx);  // no note left sounding
     release_playback();
     close_graphics();
     // A start directory that has gone away changes nothing: the process ends.
@@ -139,7 +141,7 @@ void Program::quit_program() {
 }
 
 void Program::end_in_order(const std::string& why) {
-    if (ctx && ctx->play.playing) ctx->hooks.stop_playback(*ctx);
+    if (ctx && ctx->rt.playing) ctx->hooks.stop_playback(*ctx);
     if (ctx && ctx->settings.work_changed) {
         const bool saved = save_error_file(*ctx);
         std::printf("\n%s: %s\n", why.c_str(),

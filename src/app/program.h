@@ -19,6 +19,7 @@
 #include "app/title_screen.h"
 #include "core/context.h"
 #include "core/startup_options.h"
+#include "drivers/thread_priority.h"
 #include "files/file_dialog.h"
 #include "files/undo_history.h"
 #include "gfx/device_mode.h"
@@ -127,6 +128,9 @@ public:
     std::array<std::unique_ptr<ui::Page>, kPageCount> pages;
     // Undo and redo of the document, shared by the editing pages.
     UndoHistory undo;
+    // What the timing threads get (taken at start-up for the report).
+    drivers::PriorityGrant timing_priority;
+    bool memory_locked = false;
 
 private:
     // Start-up steps (startup.cpp).
@@ -144,6 +148,8 @@ private:
     void load_start_document();
     void start_interface();
     void write_debug_report();
+    void take_timing_priority();
+    std::string timing_priority_text() const;
     void store_settings_file();
     void finish_start_up();
     void progress_step(Lcg& random);

@@ -266,13 +266,37 @@ void Program::start_interface() {
     playback = std::make_unique<Playback>(*ctx, std::move(options));
     playback->wake = [this] { platform.wake(); };
     install_playback(*playback);
+    // From here on the page loop holds the document except while it waits.
+    playback->hold_foreground();
+    platform.release_while_waiting(&playback->foreground_mutex());
     connect_busy_timer(*tk, playback->engine, *ctx);
+    take_timing_priority();
     ctx->drv.driver_ready = 0;
     load_interface(*ctx, playback->manager, driver_directory());
     if (ctx->drv.driver_ready == 0) {
         ctx->drv.driver_ready = -1;
         report_driver_failure(playback->manager.open_failure);
     }
+}
+
+// What the timing threads (clock, drivers) will get, said on one line when
+// it is less than real-time scheduling or when asked to; the window's
+// memory is locked where that is allowed.
+void Program::take_timing_priority() {
+    timing_priority = drivers::probe_thread_priority();
+    memory_locked = !startup.platform_options.headless && drivers::lock_memory();
+    const bool realtime = timing_priority.kind == drivers::PriorityKind::realtime ||
+                          timing_priority.kind == drivers::PriorityKind::rtkit;
+    if (realtime && !startup.platform_options.verbose) return;
+    std::fprintf(stderr, "kadenzo: %s\n", timing_priority_text().c_str());
+    if (!realtime)
+        std::fprintf(stderr, "kadenzo: no real-time scheduling (RLIMIT_RTPRIO is 0 and rtkit refused): "
+                             "playback may stumble on a busy machine (see README, Timing priority)\n");
+}
+
+std::string Program::timing_priority_text() const {
+    return "timing threads at " + drivers::describe(timing_priority) +
+           (memory_locked ? ", memory locked" : ", memory not locked");
 }
 
 // Step 21; a report that cannot be created is skipped.
@@ -287,6 +311,7 @@ void Program::write_debug_report() {
     r.input_ports = static_cast<int8_t>(ctx->mctrl.input_ports);
     r.file_name = buffer_name(ctx->settings.file_name);
     r.memory_available = available_memory();
+    r.timing_priority = timing_priority_text();
     std::ofstream out(startup.settings_dir / kDebugReportFile, std::ios::trunc);
     if (out) out << format_debug_report(r);
 }

@@ -64,10 +64,10 @@ Context::Context(Hooks h, int16_t display_type) : hooks(std::move(h)) {
            "Out of memory: [initdata.c: score.tmp_pat]");
     step_progress(*this);
 
-    obtain(*this, mctrl.al, kReadBufferSize, uint8_t{0}, "Out of memory: [initdata.c: mctrl.al]");
-    obtain(*this, mctrl.raw_data, kRawRingSize, uint8_t{0},
+    obtain(*this, rt.al, kReadBufferSize, uint8_t{0}, "Out of memory: [initdata.c: mctrl.al]");
+    obtain(*this, rt.raw_data, kRawRingSize, uint8_t{0},
            "Out of memory: [initdata.c: mctrl.raw_data]");
-    obtain(*this, mctrl.raw_stamp, kRawRingSize, int16_t{0},
+    obtain(*this, rt.raw_stamp, kRawRingSize, int16_t{0},
            "Out of memory: [initdata.c: mctrl.raw_data]");
     obtain(*this, mctrl.xevent_que, kEventQueueSize, {}, "Out of memory: [initdata.c: xevent que]");
     obtain(*this, mctrl.xevent_division, kEventQueueSize, int16_t{0},
@@ -84,6 +84,12 @@ Context::Context(Hooks h, int16_t display_type) : hooks(std::move(h)) {
     step_progress(*this);
 
     set_default_colors(settings);
+}
+
+void publish_input_settings(const Context& ctx, RealtimeShared& rt) {
+    rt.clock_source.store(ctx.settings.clock_source == 1 ? ClockSource::midi : ClockSource::internal,
+                          std::memory_order_relaxed);
+    rt.receive_start_stop.store(ctx.mctrl.receive_start_stop, std::memory_order_relaxed);
 }
 
 }  // namespace kadenzo

@@ -17,6 +17,7 @@
 #include "core/midi_control.h"
 #include "core/note_store.h"
 #include "core/play_state.h"
+#include "core/realtime_shared.h"
 
 namespace kadenzo {
 
@@ -74,6 +75,8 @@ struct Context {
     DrumKit kit;
     ImportSettings import;
     MidiControl mctrl;
+    // All the real-time threads see of the program.
+    RealtimeShared rt;
     DriverSlots drv;
     std::vector<std::array<char, kViewNameSize>> vname;  // names of the viewed file
     NotepadText notepad{};
@@ -81,5 +84,11 @@ struct Context {
     Lcg lcg;
     bool in_fatal = false;  // a fatal error is being handled
 };
+
+// Copies the settings the input thread acts on (the clock source, "Receive
+// Start/Stop") from the document into the shared structure. The foreground
+// calls it at each poll and when a playback is set up; dialogs and the
+// document reader only ever write the document.
+void publish_input_settings(const Context& ctx, RealtimeShared& rt);
 
 }  // namespace kadenzo

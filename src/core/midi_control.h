@@ -3,14 +3,11 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
 namespace kadenzo {
 
-inline constexpr int kReadBufferSize = 128;
-inline constexpr int kRawRingSize = 1024;
 inline constexpr int kEventQueueSize = 1024;
 inline constexpr int kControlFunctions = 5;  // play, pattern select, +, -, tempo
 
@@ -28,22 +25,6 @@ struct MidiControl {
     std::array<int16_t, kControlFunctions> control_type{0, 0, 0, 0, 2};
     std::array<int16_t, kControlFunctions> control_channel{0, 0, 0, 0, 0};
     std::array<int16_t, kControlFunctions> control_number{37, 48, 38, 36, 1};
-
-    // The driver read buffer and the raw input ring (every byte but 0xF8). The
-    // ring has one producer (the input thread) and one consumer (the page loop).
-    std::vector<uint8_t> al;
-    std::vector<uint8_t> raw_data;
-    // Beside each raw byte: the division nearest to the moment it arrived,
-    // so a note is recorded where it was played, not where the page loop
-    // got to it.
-    std::vector<int16_t> raw_stamp;
-    std::atomic<uint16_t> raw_write_index{0};
-    std::atomic<uint16_t> raw_read_index{0};
-    // Clock bytes that came after a received Start or Continue while the
-    // page loop had not yet started the playback; the playback counts them
-    // when it starts on the external clock, so none is lost.
-    std::atomic<bool> start_waiting{false};
-    std::atomic<uint16_t> clocks_after_start{0};
 
     // Parsed three-byte events (status, data 1, data 2), foreground only.
     std::vector<std::array<uint8_t, 3>> xevent_que;

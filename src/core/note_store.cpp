@@ -21,7 +21,7 @@ Pattern& pattern_of(Context& ctx, int p) {
 }
 
 bool playing_pattern(const Context& ctx, int p) {
-    return ctx.play.playing != 0 && ctx.play.play_pattern == p;
+    return ctx.rt.playing != 0 && ctx.play.play_pattern == p;
 }
 
 void poll_tick(Context& ctx) {
@@ -79,7 +79,7 @@ NoteRef walk_to(Context& ctx, int p, int index, NoteRef* prev) {
 }
 
 void report_store_full(Context& ctx) {
-    if (ctx.play.playing != 0 && ctx.hooks.stop_playback) ctx.hooks.stop_playback(ctx);
+    if (ctx.rt.playing != 0 && ctx.hooks.stop_playback) ctx.hooks.stop_playback(ctx);
     const bool must_redraw = ctx.hooks.show_message && ctx.hooks.show_message(ctx, 1);
     if (must_redraw && ctx.hooks.redraw_page) ctx.hooks.redraw_page(ctx);
 }

@@ -1,9 +1,9 @@
-// The play position shared by the playback tick, transport and the pages, the
+// The play position kept by the playback tick, transport and the pages (its
+// parts the real-time threads read are in RealtimeShared), the
 // playback options kept in the document, and the metronome settings.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 #include "core/document.h"
@@ -17,19 +17,13 @@ inline constexpr int16_t kDisplayQueued = 4;        // a pattern is queued
 inline constexpr int16_t kDisplayTakeOver = 8;      // the queued pattern took over
 
 struct PlayState {
-    // Read by the MIDI input thread too (external clock counts only while playing).
-    std::atomic<int16_t> playing{0};
     int16_t stop_request = 0;
     int16_t play_pattern = 0;     // -1 = the playback ends at the next tick
     int16_t division = 0;         // division the next tick plays
-    // Divisions of play_pattern; read by the clock thread at each half division.
-    std::atomic<int16_t> pattern_length{0};
     int16_t line_cursor = 0;
     NoteRef note_cursor = kNoNote;  // next note of play_pattern not yet played
     int16_t notes_done = 0;       // notes of play_pattern consumed in this pass
     int16_t current_measure = 0;
-    // Advanced by the clock thread at each half division.
-    std::atomic<int16_t> nearest_division{0};
     int16_t range_start = 0;
     int16_t range_end = 31;
     int16_t play_display = 0;

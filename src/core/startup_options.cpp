@@ -129,6 +129,7 @@ std::string format_debug_report(const DebugReport& r) {
     std::string out(buf, static_cast<std::size_t>(n));
     out += "File Loaded    : " + r.file_name + "\n";
     out += "Memory Avail   : " + std::to_string(r.memory_available) + "\n";
+    if (!r.timing_priority.empty()) out += "Timing Prio    : " + r.timing_priority + "\n";
     return out;
 }
 

@@ -47,6 +47,8 @@ struct DebugReport {
     int8_t input_ports = 0;  // shown as a 16-bit word, widened with its sign
     std::string file_name;
     unsigned long memory_available = 0;
+    // The priority of the timing threads; no line when empty.
+    std::string timing_priority;
 };
 std::string format_debug_report(const DebugReport& report);
 

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "drivers/driver_thread.h"
+
 namespace kadenzo::drivers {
 
 namespace {
@@ -56,7 +58,11 @@ int AlsaBackend::open(const void*) {
         release();
         return fail(std::string("can't start the ALSA input: ") + std::strerror(errno));
     }
-    input_thread_ = std::thread([this] { input_loop(); });
+    std::string reason;
+    if (!start_driver_thread(input_thread_, "ALSA input thread", reason, [this] { input_loop(); })) {
+        release();
+        return fail(reason);
+    }
     open_ = true;
     return 1;
 }

@@ -11,7 +11,8 @@ InputQueue::InputQueue(std::size_t capacity) : capacity_(capacity) {}
 
 void InputQueue::set_callback(InputCallback callback) {
     {
-        std::lock_guard lock(callback_mutex_);
+        std::unique_lock lock(callback_mutex_);
+        callback_done_.wait(lock, [this] { return !calling_; });
         callback_ = std::move(callback);
     }
     std::lock_guard lock(bytes_mutex_);
@@ -24,7 +25,8 @@ void InputQueue::clear_callback() {
         input_on_ = false;
         bytes_.clear();
     }
-    std::lock_guard lock(callback_mutex_);
+    std::unique_lock lock(callback_mutex_);
+    callback_done_.wait(lock, [this] { return !calling_; });
     callback_ = nullptr;
 }
 
@@ -46,13 +48,31 @@ void InputQueue::deliver(const uint8_t* bytes, std::size_t count) {
 }
 
 void InputQueue::run_callback() {
-    std::lock_guard lock(callback_mutex_);
-    if (!callback_) return;
-    // A callback that takes nothing would otherwise be called for ever.
-    for (std::size_t before = waiting(); before > 0; before = waiting()) {
-        callback_();
-        if (waiting() >= before) break;
+    {
+        std::lock_guard lock(callback_mutex_);
+        if (!callback_) return;
+        // Another delivery is in the callback: it goes round once more.
+        if (calling_) {
+            call_again_ = true;
+            return;
+        }
+        calling_ = true;
     }
+    for (;;) {
+        // A callback that takes nothing would otherwise be called for ever.
+        // Input turned off meanwhile discards what waits, which ends the loop.
+        for (std::size_t before = waiting(); before > 0; before = waiting()) {
+            callback_();
+            if (waiting() >= before) break;
+        }
+        std::lock_guard lock(callback_mutex_);
+        if (!call_again_) {
+            calling_ = false;
+            break;
+        }
+        call_again_ = false;
+    }
+    callback_done_.notify_all();
 }
 
 int InputQueue::read(uint8_t* buffer, int size) {

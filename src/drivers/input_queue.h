@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -21,7 +22,8 @@ public:
     // DRV_INPUT_ON: from now on, delivered bytes are kept and `callback` is called.
     void set_callback(InputCallback callback);
     // DRV_INPUT_OFF: waits for a running callback to return; afterwards the
-    // callback is not called, delivered bytes are dropped and waiting ones discarded.
+    // callback is not called, delivered bytes are dropped and waiting ones
+    // discarded. Never call it from the callback.
     void clear_callback();
     bool input_on() const;
 
@@ -43,9 +45,15 @@ private:
     std::size_t dropped_ = 0;
     bool input_on_ = false;
 
-    // Held while the callback runs, so that clear_callback() can wait for it.
+    // The callback runs without any of the queue's locks held: it calls
+    // into the driver manager, whose table lock the foreground may hold
+    // while it turns input off here. `calling_` marks a running callback;
+    // the callback is replaced or cleared only while none runs.
     std::mutex callback_mutex_;
+    std::condition_variable callback_done_;
     InputCallback callback_;
+    bool calling_ = false;
+    bool call_again_ = false;
 };
 
 }  // namespace kadenzo::drivers

@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+#include "drivers/driver_thread.h"
+
 namespace kadenzo::drivers {
 
 JackBackend::JackBackend(BackendOptions options) : options_(std::move(options)) {
@@ -58,7 +60,11 @@ int JackBackend::open(const void*) {
     jack_set_process_callback(client_, process_entry, this);
     jack_set_buffer_size_callback(client_, buffer_size_entry, this);
     jack_on_shutdown(client_, shutdown_entry, this);
-    start_input_thread();
+    std::string reason;
+    if (!start_input_thread(reason)) {
+        release_client();
+        return fail(reason);
+    }
     if (jack_activate(client_) != 0) {
         release_client();
         stop_input_thread();
@@ -213,9 +219,9 @@ std::string JackBackend::last_error() const {
     return error_;
 }
 
-void JackBackend::start_input_thread() {
+bool JackBackend::start_input_thread(std::string& reason) {
     input_stop_ = false;
-    input_thread_ = std::thread([this] { input_loop(); });
+    return start_driver_thread(input_thread_, "JACK input thread", reason, [this] { input_loop(); });
 }
 
 void JackBackend::stop_input_thread() {

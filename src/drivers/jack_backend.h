@@ -84,7 +84,7 @@ private:
     std::span<const CycleWrite> gather_input(jack_nframes_t frames);
     void pass_to_program(const uint8_t* bytes, std::size_t size);
 
-    void start_input_thread();
+    bool start_input_thread(std::string& reason);
     void stop_input_thread();
     void input_loop();
 

@@ -17,6 +17,8 @@
 #include <ctime>
 #include <utility>
 
+#include "drivers/driver_thread.h"
+
 namespace kadenzo::drivers {
 
 namespace {
@@ -107,7 +109,12 @@ int MonitorBackend::open(const void*) {
                   "time_us the send reached the driver",
                   irq_, base_port_);
     log_remark(text);
-    start_input();
+    if (!start_input()) {
+        std::lock_guard log_lock(log_mutex_);
+        close_fd(log_fd_);
+        unwritten_.clear();
+        return 0;
+    }
     open_ = true;
     return 1;
 }
@@ -125,27 +132,33 @@ int MonitorBackend::close() {
     return 1;
 }
 
-void MonitorBackend::start_input() {
+bool MonitorBackend::start_input() {
     std::filesystem::path path = options_.directory / PIPE_NAME;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 && ::mkfifo(path.c_str(), 0600) != 0) {
         log_remark(std::string("no input: can't create ") + PIPE_NAME + ": " + std::strerror(errno));
-        return;
+        return true;
     }
     if (::stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) {
         log_remark(std::string("no input: ") + PIPE_NAME + " is not a named pipe");
-        return;
+        return true;
     }
     pipe_fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     pipe_keep_fd_ = pipe_fd_ >= 0 ? ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     if (pipe_keep_fd_ < 0 || ::pipe2(wake_fds_, O_CLOEXEC | O_NONBLOCK) != 0) {
         log_remark(std::string("no input: can't open ") + PIPE_NAME + ": " + std::strerror(errno));
         stop_input();
-        return;
+        return true;
     }
     closing_ = false;
     flusher_ = true;
-    input_thread_ = std::thread([this] { input_loop(); });
+    std::string reason;
+    if (start_driver_thread(input_thread_, "monitor input thread", reason, [this] { input_loop(); })) return true;
+    flusher_ = false;
+    stop_input();
+    std::lock_guard log_lock(log_mutex_);
+    error_ = reason;
+    return false;
 }
 
 void MonitorBackend::stop_input() {

@@ -54,7 +54,8 @@ private:
                   std::size_t count, int64_t handed_ns = kNotHanded);
     void log_remark(const std::string& text);
     static std::string port_remark(const char* what, unsigned mask, int digits);
-    void start_input();
+    // False only when no input thread could be made (the open fails).
+    bool start_input();
     void stop_input();
     void input_loop();
     // Writes the waiting lines (log_mutex_ held). Lines that cannot be

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <utility>
 
+#include "drivers/driver_thread.h"
 #include "drivers/serial_port.h"
 
 namespace kadenzo::drivers {
@@ -86,9 +87,20 @@ int SerialBackend::open(const void*) {
     }
     drain_deadline_ns_ = INT64_MAX;
     thru_assembler_ = MidiAssembler{};
-    writer_ = std::thread([this] { writer_loop(); });
-    reader_ = std::thread([this] { reader_loop(); });
-    return 1;
+    std::string reason;
+    if (start_driver_thread(writer_, "serial output thread", reason, [this] { writer_loop(); })) {
+        if (start_driver_thread(reader_, "serial input thread", reason, [this] { reader_loop(); })) return 1;
+        {
+            std::lock_guard out(out_mutex_);
+            accepting_ = false;
+        }
+        out_ready_.notify_all();
+        writer_.join();
+    }
+    close_fd(fd_);
+    close_fd(wake_fds_[0]);
+    close_fd(wake_fds_[1]);
+    return fail(reason);
 }
 
 int SerialBackend::close() {

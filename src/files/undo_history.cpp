@@ -35,7 +35,7 @@ void report_store_full(Context& ctx) {
 // next tick plays count as played, so none is played twice or left out.
 void place_play_cursor(Context& ctx) {
     PlayState& play = ctx.play;
-    if (play.playing == 0 || play.play_pattern < 0 || play.play_pattern >= kPatternCount) return;
+    if (ctx.rt.playing == 0 || play.play_pattern < 0 || play.play_pattern >= kPatternCount) return;
     const Pattern& pattern = ctx.patterns[play.play_pattern];
     NoteRef ref = pattern.notes;
     int done = 0;
@@ -49,7 +49,7 @@ void place_play_cursor(Context& ctx) {
 
 bool play_length_changes(const Context& ctx, const DocumentFile& doc) {
     const PlayState& play = ctx.play;
-    if (play.playing == 0 || play.play_pattern < 0 || play.play_pattern >= kPatternCount) return false;
+    if (ctx.rt.playing == 0 || play.play_pattern < 0 || play.play_pattern >= kPatternCount) return false;
     const FilePattern& b = doc.patterns[play.play_pattern];
     return b.beats_per_measure * b.divisions_per_beat != ctx.patterns[play.play_pattern].measure_divisions();
 }

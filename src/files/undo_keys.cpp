@@ -25,7 +25,7 @@ bool undo_key(ui::Toolkit& tk, Playback& pb, const PageServices& services, int c
     const UndoResult r = code == kUndoKeyCode ? history.undo(ctx) : history.redo(ctx);
     if (r != UndoResult::done) return true;
     if (services.files.reconfigure_ports) services.files.reconfigure_ports(ctx);
-    if (ctx.play.playing != 0 && (ctx.settings.tempo != tempo || ctx.settings.timebase_index != timebase))
+    if (ctx.rt.playing != 0 && (ctx.settings.tempo != tempo || ctx.settings.timebase_index != timebase))
         retime_playback(pb);
     tk.color_foreground = ctx.settings.color_foreground;
     tk.color_background = ctx.settings.color_background;

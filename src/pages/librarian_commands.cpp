@@ -64,7 +64,7 @@ void LibrarianPage::left_click(int id) {
 
 // The pattern plays once through the driver; the page waits for its end.
 void LibrarianPage::audition(int row) {
-    if (ctx().play.playing != 0) return;
+    if (ctx().rt.playing != 0) return;
     const gfx::Rect cell = number_cell(kDocumentList, row);
     ui::invert_inside(tk_, cell);
     ui::present(tk_);

@@ -118,7 +118,7 @@ void PatternPage::follow_note(const GridCell& cell, int index, bool right) {
 // The right button on an empty cell while stopped: the line sounds until the
 // release, following the pointer from line to line. Keys are not transposed.
 void PatternPage::audition(const GridCell& cell) {
-    if (ctx().play.playing != 0 || ctx().drv.driver_ready != 1) {
+    if (ctx().rt.playing != 0 || ctx().drv.driver_ready != 1) {
         ui::wait_click(tk_);
         return;
     }

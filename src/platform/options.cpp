@@ -44,6 +44,7 @@ bool take_option(PlatformOptions& options, int argc, const char* const* argv, in
         return true;
     }
     if (arg == "--help") return options.help = true;
+    if (arg == "--verbose") return options.verbose = true;
     if (arg == "--version") return options.version = true;
     return take_file_option(options, argc, argv, i);
 }
@@ -95,6 +96,7 @@ std::string platform_options_help() {
            "  --bars M            ... M times (1 when not given)\n"
            "  --seed N            the render's auto-fill seed\n"
            "  --metronome         the render sounds the metronome\n"
+           "  --verbose           say at start-up what timing priority the playback got\n"
            "  --help              print these options and end\n"
            "  --version           print the version and end\n";
 }

@@ -42,20 +42,19 @@ void clock_init(ClockEngine& engine, const Context& ctx) { configure_for_tempo(e
 
 int clock_start(ClockEngine& engine, Context& ctx, const std::function<void()>& playback_tick) {
     if (engine.thread.running()) clock_stop(engine);
-    engine.send_start_stop = ctx.mctrl.send_start_stop;
-    engine.clock_ports = ctx.mctrl.clock_ports;
+    engine.rt.send_start_stop = ctx.mctrl.send_start_stop;
+    engine.rt.clock_ports = ctx.mctrl.clock_ports;
     clock_retime(engine, ctx);
     if (engine.counts_per_minute <= 0) return 0;  // no rate was ever accepted
     // Division 0 is due now; its ideal time is known before it is played.
     engine.thread.set_timeline({drivers::steady_now_ns(), kNsPerMinute, engine.counts_per_minute});
     if (playback_tick) playback_tick();
     if (!timer_install(engine.timer)) return 0;
-    PlayState& play = ctx.play;
     // The thread wakes only at the counts with work and passes over the rest.
     bool started = engine.thread.start(
-        [&engine, &play](uint64_t count, int64_t due_ns) {
+        [&engine](uint64_t count, int64_t due_ns) {
             clock_pass(engine, static_cast<uint32_t>(count - 1));
-            clock_interrupt(engine, play, due_ns);
+            clock_interrupt(engine, due_ns);
         },
         [&engine](uint64_t count) { return next_count_with_work(engine, count); });
     if (!started) {

@@ -9,24 +9,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/realtime_shared.h"
 #include "playback/clock_thread.h"
 #include "playback/clock_timer.h"
 
 namespace kadenzo {
 
 struct Context;
-struct PlayState;
-
-struct ClockCounters {
-    std::atomic<uint32_t> clock_count{0};  // counts since playback started
-    std::atomic<uint32_t> step_base{0};    // clock_count at which the current division started
-    std::atomic<uint32_t> step_due{0};     // clock_count at which the next division is due; 0 = none
-    std::atomic<uint32_t> half_due{0};     // clock_count at which nearest_division advances; 0 = none
-    std::atomic<uint32_t> step_lead{0};    // counts before step_due at which the tick is raised
-    std::atomic<int16_t> clock_out_countdown{0};  // counts left before the next outgoing 0xF8
-    std::atomic<int16_t> clock_out_reload{0};     // PPQN / 24
-    std::atomic<int16_t> tick_pending{0};  // 1 = the foreground must run the playback tick
-};
 
 // Sends one byte through the active driver to the ports of the mask, placed
 // at due_ns (steady clock); it repeats the send until the driver accepts it.
@@ -39,16 +28,16 @@ struct ClockLinks {
 };
 
 struct ClockEngine {
-    explicit ClockEngine(ClockLinks links = {}) : links(std::move(links)) {}
+    // The counters live in the shared structure, beside what else the
+    // counting side reads (the pattern length, the clock-output settings).
+    explicit ClockEngine(RealtimeShared& shared, ClockLinks links = {})
+        : rt(shared), counters(shared.counters), links(std::move(links)) {}
 
-    ClockCounters counters;
+    RealtimeShared& rt;
+    ClockCounters& counters;
     TimerState timer;
     // PPQN x tempo of the rate last accepted: the timer thread's pace.
     int32_t counts_per_minute = 0;
-    // "Send Start/Stop/Clock" and the clock ports, taken from the interface
-    // settings when a playback is set up; the timer thread reads only these.
-    std::atomic<int16_t> send_start_stop{0};
-    std::atomic<uint16_t> clock_ports{0xFFFF};
     // Counts from a division's start to its half, as last scheduled: while
     // the tick runs, the timer thread sleeps toward the next half assuming
     // the same length, so a schedule that keeps it need not wake the thread.
@@ -65,7 +54,7 @@ struct ClockEngine {
 // One internal clock count (the timer thread's handler; tests call it by
 // hand). due_ns is the count's ideal time, given to the outgoing 0xF8.
 // True when it raised tick_pending (the foreground has then been woken).
-bool clock_interrupt(ClockEngine& engine, PlayState& play, int64_t due_ns);
+bool clock_interrupt(ClockEngine& engine, int64_t due_ns);
 
 // The timer thread's side of skipping counts: clock_pass brings clock_count
 // up to `count` across counts at which nothing happens (the clock-output
@@ -79,7 +68,7 @@ uint64_t clock_counts_to_work(const ClockEngine& engine);
 
 // One incoming 0xF8 while playing on the external clock (from the MIDI input
 // thread). True when it raised tick_pending (the foreground has been woken).
-bool external_clock_count(ClockEngine& engine, PlayState& play);
+bool external_clock_count(ClockEngine& engine);
 
 // The playback tick's side of the contract, at the end of each tick: the
 // division just played lasts length_counts from step_base. The next tick is
@@ -90,7 +79,7 @@ void clock_schedule(ClockEngine& engine, int16_t length_counts);
 
 // Sets up the counters for a playback that starts (or after one stopped):
 // every counter and tick_pending 0, clock_out_countdown and its reload
-// PPQN / 24, and takes the clock-output settings the timer thread uses.
+// PPQN / 24, and the settings the threads use copied in.
 void clock_reset(ClockEngine& engine, const Context& ctx);
 
 // At start-up: configures the timer for the current tempo and timebase.

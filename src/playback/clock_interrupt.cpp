@@ -16,11 +16,11 @@ bool reached(uint32_t count, uint32_t due) {
     return static_cast<int32_t>(count) >= static_cast<int32_t>(due);
 }
 
-void advance_nearest_division(PlayState& play) {
-    int length = play.pattern_length;
-    int next = play.nearest_division + 1;
+void advance_nearest_division(RealtimeShared& rt) {
+    int length = rt.pattern_length;
+    int next = rt.nearest_division + 1;
     // A playback that has no pattern has no divisions to move through.
-    play.nearest_division = static_cast<int16_t>(length > 0 ? next % length : 0);
+    rt.nearest_division = static_cast<int16_t>(length > 0 ? next % length : 0);
 }
 
 // The division is due: remember where it started and tell the foreground.
@@ -40,7 +40,7 @@ void send_clock_byte(ClockEngine& engine, int64_t due_ns) {
         c.clock_out_countdown = static_cast<int16_t>(left);
         return;
     }
-    if (engine.links.send) engine.links.send(0xF8, engine.clock_ports, due_ns);
+    if (engine.links.send) engine.links.send(0xF8, engine.rt.clock_ports, due_ns);
     int16_t reload = c.clock_out_reload;
     c.clock_out_countdown = reload > 0 ? reload : int16_t{1};
 }
@@ -70,7 +70,7 @@ void clock_pass(ClockEngine& engine, uint32_t count) {
     uint32_t passed = count - c.clock_count;
     if (passed == 0 || static_cast<int32_t>(passed) < 0) return;
     c.clock_count = count;
-    if (!engine.send_start_stop) return;
+    if (!engine.rt.send_start_stop) return;
     // The planner never passes over a clock byte; should one have been, the
     // next count sends it rather than a whole countdown later.
     int64_t left = c.clock_out_countdown - int64_t{passed};
@@ -82,23 +82,23 @@ uint64_t clock_counts_to_work(const ClockEngine& engine) {
     const uint32_t count = c.clock_count;
     uint64_t ahead = 0;
     auto take = [&ahead](uint64_t n) { ahead = ahead == 0 ? n : std::min(ahead, n); };
-    if (engine.send_start_stop) take(static_cast<uint64_t>(std::max<int16_t>(c.clock_out_countdown, 1)));
+    if (engine.rt.send_start_stop) take(static_cast<uint64_t>(std::max<int16_t>(c.clock_out_countdown, 1)));
     if (uint32_t half = c.half_due; half != 0) take(counts_until(count, half));
     if (uint32_t step = c.step_due; step != 0) take(counts_until(count, step - c.step_lead));
     return ahead;
 }
 
-bool clock_interrupt(ClockEngine& engine, PlayState& play, int64_t due_ns) {
+bool clock_interrupt(ClockEngine& engine, int64_t due_ns) {
     ClockCounters& c = engine.counters;
     uint32_t count = c.clock_count + 1;
     c.clock_count = count;
-    if (engine.send_start_stop) send_clock_byte(engine, due_ns);
+    if (engine.rt.send_start_stop) send_clock_byte(engine, due_ns);
 
     // The compare-exchanges clear only the value compared: a due count the
     // foreground has just written in between is never lost.
     uint32_t half = c.half_due;
     if (half != 0 && reached(count, half)) {
-        if (c.half_due.compare_exchange_strong(half, 0)) advance_nearest_division(play);
+        if (c.half_due.compare_exchange_strong(half, 0)) advance_nearest_division(engine.rt);
         return false;
     }
     // The division starts at its due count even when that count had passed
@@ -109,14 +109,14 @@ bool clock_interrupt(ClockEngine& engine, PlayState& play, int64_t due_ns) {
     return false;
 }
 
-bool external_clock_count(ClockEngine& engine, PlayState& play) {
+bool external_clock_count(ClockEngine& engine) {
     ClockCounters& c = engine.counters;
     uint32_t count = c.clock_count + 1;
     c.clock_count = count;
 
     uint32_t half = c.half_due;
     if (count == half) {
-        if (c.half_due.compare_exchange_strong(half, 0)) advance_nearest_division(play);
+        if (c.half_due.compare_exchange_strong(half, 0)) advance_nearest_division(engine.rt);
         return false;
     }
     // No test for "none scheduled": while the foreground has not run the
@@ -164,8 +164,11 @@ void clock_reset(ClockEngine& engine, const Context& ctx) {
     c.step_lead = 0;
     c.tick_pending = 0;
     engine.last_half = 0;
-    engine.send_start_stop = ctx.mctrl.send_start_stop;
-    engine.clock_ports = ctx.mctrl.clock_ports;
+    // The clock output keeps the settings it started with until the next
+    // playback; the input thread's settings follow the foreground's poll too.
+    engine.rt.send_start_stop = ctx.mctrl.send_start_stop;
+    engine.rt.clock_ports = ctx.mctrl.clock_ports;
+    publish_input_settings(ctx, engine.rt);
 }
 
 }  // namespace kadenzo

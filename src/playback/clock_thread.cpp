@@ -2,10 +2,6 @@
 #include "playback/clock_thread.h"
 
 #include <linux/futex.h>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,10 +12,6 @@
 namespace kadenzo {
 
 namespace {
-
-// Ahead of every ordinary thread; the clock does a few microseconds of work
-// per count, so it cannot starve the others, audio threads included.
-constexpr int kRealtimePriority = 30;
 
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
               "the nudge counter doubles as a futex word");
@@ -77,17 +69,9 @@ CountTimeline reanchor(const CountTimeline& timeline, uint64_t count, int64_t pe
     return next;
 }
 
-bool request_realtime_scheduling() {
-    // A thread of normal scheduling would otherwise wake up to 50 us late.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    sched_param param{};
-    param.sched_priority = kRealtimePriority;
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) return true;
-    // An unprivileged user may still have a real-time allowance below ours.
-    rlimit limit{};
-    if (getrlimit(RLIMIT_RTPRIO, &limit) != 0 || limit.rlim_cur < 1) return false;
-    param.sched_priority = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, kRealtimePriority));
-    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+bool ClockThread::realtime() const {
+    const drivers::PriorityKind kind = priority_.load().kind;
+    return kind == drivers::PriorityKind::realtime || kind == drivers::PriorityKind::rtkit;
 }
 
 void ClockThread::set_timeline(const CountTimeline& timeline) {
@@ -149,7 +133,7 @@ void ClockThread::stop() {
 }
 
 void ClockThread::run() {
-    realtime_ = request_realtime_scheduling();
+    priority_ = drivers::raise_this_thread();
     uint64_t count = 0;
     while (true) {
         // The nudge counter is read before the planner looks at the work,

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "drivers/thread_priority.h"
+
 namespace kadenzo {
 
 // When each count is due: count n at t0_ns + n x period_num_ns / period_den
@@ -79,8 +81,10 @@ public:
     uint64_t target() const { return target_; }
     // How often the thread has woken since it started.
     uint64_t wakeups() const { return wakeups_; }
-    // Whether the thread got real-time scheduling (SCHED_FIFO).
-    bool realtime() const { return realtime_; }
+    // The priority the thread obtained when it started.
+    drivers::PriorityGrant priority() const { return priority_; }
+    // Whether that is real-time scheduling (its own or through rtkit).
+    bool realtime() const;
 
 private:
     void run();
@@ -97,11 +101,7 @@ private:
     std::atomic<uint32_t> nudges_{0};  // the futex word the thread sleeps on
     std::atomic<bool> stop_requested_{false};
     std::atomic<bool> running_{false};
-    std::atomic<bool> realtime_{false};
+    std::atomic<drivers::PriorityGrant> priority_{};
 };
-
-// Asks real-time FIFO scheduling for the calling thread and, refused or not,
-// the smallest timer slack; true when FIFO scheduling was granted.
-bool request_realtime_scheduling();
 
 }  // namespace kadenzo

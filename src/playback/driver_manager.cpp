@@ -31,14 +31,6 @@ const DriverManager::Slot* DriverManager::find(uint16_t id) const {
 }
 
 int DriverManager::drv_unload(uint16_t id) {
-    {
-        // The driver is closed while the table still holds it: closing stops
-        // its input thread, whose callback may be inside drv_read right now.
-        std::shared_lock lock(table_mutex_);
-        Slot* slot = find(id);
-        if (!slot) return 0;
-        slot->backend->close();
-    }
     std::unique_ptr<DriverBackend> gone;
     {
         std::unique_lock lock(table_mutex_);
@@ -49,6 +41,10 @@ int DriverManager::drv_unload(uint16_t id) {
         slot->stalled = false;
         --count_;
     }
+    // Closed out of the table and without its lock: closing waits for the
+    // input thread, whose callback may be inside drv_read right now; that
+    // read finds the driver gone and returns.
+    gone->close();
     return 1;
 }
 
@@ -154,19 +150,22 @@ int DriverManager::drv_read(uint16_t id, uint8_t* buffer, int size, uint8_t inpu
     return call(id, [&](DriverBackend& b) { return b.read(buffer, size, input_mask); });
 }
 
+// Turning input on or off waits for a running callback, which reads
+// through the table: these calls hold no table lock while they wait. Only
+// the foreground fills or empties the table, so the driver stays meanwhile.
 int DriverManager::drv_input_on(uint16_t id, drivers::InputCallback callback, uint8_t irq,
                                 uint8_t input_mask) {
-    return call(id, [&](DriverBackend& b) {
-        b.input_on(std::move(callback), irq, input_mask);
-        return 1;
-    });
+    DriverBackend* b = backend(id);
+    if (!b) return 0;
+    b->input_on(std::move(callback), irq, input_mask);
+    return 1;
 }
 
 int DriverManager::drv_input_off(uint16_t id, uint8_t irq, uint8_t input_mask) {
-    return call(id, [&](DriverBackend& b) {
-        b.input_off(irq, input_mask);
-        return 1;
-    });
+    DriverBackend* b = backend(id);
+    if (!b) return 0;
+    b->input_off(irq, input_mask);
+    return 1;
 }
 
 int DriverManager::drv_load_bank(uint16_t id, std::string_view file_name,

@@ -156,7 +156,8 @@ private:
 
     DriverManagerOptions options_;
     // Shared by every call into a driver (foreground, clock thread, input
-    // thread); exclusive only while a slot is filled or emptied.
+    // thread); exclusive only while a slot is filled or emptied. Never held
+    // while a call waits for an input thread (input on and off, closing).
     mutable std::shared_mutex table_mutex_;
     std::array<Slot, kLoadedDriverSlots> slots_;
     int count_ = 0;

@@ -130,7 +130,7 @@ int announce_input(Context& ctx, DriverManager& manager) {
     if (!record) return 0;
     const uint16_t id = record->driver_id;
     const uint8_t ports = ctx.mctrl.input_ports;
-    return manager.drv_input_on(id, make_input_callback(ctx, manager, id, ports), record->irq,
+    return manager.drv_input_on(id, make_input_callback(ctx.rt, manager, id, ports), record->irq,
                                 ports);
 }
 

@@ -45,7 +45,7 @@ void record_events(Playback& pb) {
     MidiEvent e{};
     for (int16_t division = 0; xevent_pop(ctx.mctrl, e, &division);) {
         // A full store stops playback; what is left waits for no one.
-        if (ctx.play.playing != 0 && p >= 0 && p < kPatternCount) record_event(pb, e, p, division);
+        if (ctx.rt.playing != 0 && p >= 0 && p < kPatternCount) record_event(pb, e, p, division);
     }
 }
 
@@ -128,7 +128,7 @@ int loudness_for_velocity(const Settings& settings, int velocity) {
 
 void midi_events(Playback& pb) {
     Context& ctx = pb.ctx;
-    if (ctx.mctrl.recording_enabled && ctx.settings.current_page == PageId::pattern && ctx.play.playing != 0)
+    if (ctx.mctrl.recording_enabled && ctx.settings.current_page == PageId::pattern && ctx.rt.playing != 0)
         return record_events(pb);
     if (ctx.mctrl.external_control_enabled) {
         for (MidiEvent e; xevent_pop(ctx.mctrl, e);) control_event(pb, e);

@@ -52,7 +52,7 @@ void take_data(MidiControl& m, uint8_t byte, int16_t stamp) {
 // Start, Continue and Stop play or stop the page's playback.
 void real_time_message(Playback& pb, uint8_t byte) {
     const Context& ctx = pb.ctx;
-    const bool playing = ctx.play.playing != 0;
+    const bool playing = ctx.rt.playing != 0;
     const bool toggles = ((byte == MIDI_START || byte == MIDI_CONTINUE) && !playing) ||
                          (byte == MIDI_STOP && playing);
     if (toggles && ctx.mctrl.receive_start_stop != 0) {
@@ -60,7 +60,7 @@ void real_time_message(Playback& pb, uint8_t byte) {
     }
     // A Start that started nothing leaves no clock count waiting for a
     // later playback.
-    if (ctx.play.playing == 0) pb.ctx.mctrl.start_waiting = false;
+    if (ctx.rt.playing == 0) pb.ctx.rt.start_waiting = false;
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ bool xevent_waiting(const MidiControl& m) { return m.xevent_read_index != m.xeve
 void midi_input_poll(Playback& pb) {
     MidiControl& m = pb.ctx.mctrl;
     uint8_t byte = 0;
-    for (int16_t stamp = 0; raw_data_pop(m, byte, &stamp);) {
+    for (int16_t stamp = 0; raw_data_pop(pb.ctx.rt, byte, &stamp);) {
         if (byte == MIDI_START || byte == MIDI_CONTINUE || byte == MIDI_STOP)
             real_time_message(pb, byte);
         else if (byte != MIDI_ACTIVE_SENSING)

@@ -32,11 +32,11 @@ int64_t tick_lead(const Playback& pb) {
 // The clock bytes that arrived between a received Start and this playback's
 // first division count now, in order, as if they had come after it.
 void count_clocks_after_start(Playback& pb) {
-    MidiControl& m = pb.ctx.mctrl;
+    RealtimeShared& m = pb.ctx.rt;
     // Started by hand rather than by a Start: nothing to catch up.
     if (!m.start_waiting.exchange(false)) return;
     for (uint16_t n = m.clocks_after_start.exchange(0); n > 0; --n) {
-        external_clock_count(pb.engine, pb.ctx.play);
+        external_clock_count(pb.engine);
         poll_playback(pb);
     }
 }
@@ -93,17 +93,17 @@ void prepare_pattern(Playback& pb, int p) {
     play.division = 0;
     play.line_cursor = 0;
     play.notes_done = 0;
-    play.nearest_division = 0;
+    ctx.rt.nearest_division = 0;
     play.note_cursor = valid ? ctx.patterns[p].notes : kNoNote;
-    play.pattern_length = static_cast<int16_t>(valid ? ctx.patterns[p].measure_divisions() : 0);
-    play.off_modulus.fill(play.pattern_length);
+    ctx.rt.pattern_length = static_cast<int16_t>(valid ? ctx.patterns[p].measure_divisions() : 0);
+    play.off_modulus.fill(ctx.rt.pattern_length);
 }
 
 bool begin_playback(Playback& pb) {
     Context& ctx = pb.ctx;
     PlayState& play = ctx.play;
     if (ctx.metronome.metronome_on) play.metronome_state = 1;
-    play.playing = 1;
+    ctx.rt.playing = 1;
     clock_reset(pb.engine, ctx);
     pb.engine.tick_lead_ns = tick_lead(pb);
     pb.clock_driver = active_driver_id(ctx);
@@ -124,12 +124,12 @@ void end_playback(Playback& pb) {
     PlayState& play = ctx.play;
     clock_stop(pb.engine);  // nothing to stop on the external clock
     if (ctx.mctrl.send_start_stop) send_byte(pb, MIDI_STOP, ctx.mctrl.clock_ports);
-    play.playing = 0;
+    ctx.rt.playing = 0;
     play.stop_request = 0;
     clear_counters(pb.engine.counters);
     pb.clock_driver = 0;
     notes_off(pb);
-    play.nearest_division = 0;
+    ctx.rt.nearest_division = 0;
     play.note_cursor = kNoNote;
     play.division = 0;
     play.notes_done = 0;
@@ -142,7 +142,7 @@ void retime_playback(Playback& pb) {
     clock_retime(engine, pb.ctx);
     // The timer thread moves its own timeline; counted by hand, it is moved
     // here, so the counts from now on keep exact ideal times.
-    if (!pb.hand_clock || pb.ctx.play.playing == 0 || !internal_clock(pb.ctx)) return;
+    if (!pb.hand_clock || pb.ctx.rt.playing == 0 || !internal_clock(pb.ctx)) return;
     if (engine.counts_per_minute <= 0) return;
     engine.thread.set_timeline(reanchor(engine.thread.timeline(), engine.counters.clock_count,
                                         kNsPerMinute, engine.counts_per_minute));
@@ -151,7 +151,7 @@ void retime_playback(Playback& pb) {
 void play_pattern_once(Playback& pb, int p) {
     Context& ctx = pb.ctx;
     PlayState& play = ctx.play;
-    if (ctx.drv.driver_ready != 1 || play.playing != 0 || p < 0 || p >= kPatternCount) return;
+    if (ctx.drv.driver_ready != 1 || ctx.rt.playing != 0 || p < 0 || p >= kPatternCount) return;
     const int16_t saved_mode = ctx.play_settings.play_range_mode;
     ctx.play_settings.play_range_mode = -1;
     play.play_display = 0;

@@ -21,7 +21,7 @@ ClockLinks clock_links(Playback& pb) {
             const uint16_t id = pb.clock_driver;
             if (id != 0) pb.manager.drv_send_byte(id, byte, ports, due_ns);
         },
-        [&pb] { pb.signal_tick(); }};
+        [&pb] { pb.tick_raised(); }};
 }
 
 }  // namespace
@@ -29,12 +29,13 @@ ClockLinks clock_links(Playback& pb) {
 Playback::Playback(Context& context, PlaybackOptions options)
     : ctx(context),
       manager(std::move(options.manager)),
-      engine(clock_links(*this)),
+      engine(context.rt, clock_links(*this)),
       wait_for_tick([this] { sleep_until_tick(kTickWaitMs); }),
       hand_clock(options.hand_clock) {}
 
 Playback::~Playback() {
     clock_exit(engine);
+    release_foreground();
     // The drivers close before the engine and the Context go: their input
     // threads count on the one and fill the other.
     manager.drv_unload_all();
@@ -42,6 +43,30 @@ Playback::~Playback() {
     manager.set_input_wake({});
     ctx.hooks.poll_tick = [](Context&) {};
     ctx.hooks.stop_playback = [](Context&) {};
+}
+
+void Playback::hold_foreground() {
+    if (foreground_held_) return;
+    foreground_mutex_.lock();
+    foreground_thread_ = std::this_thread::get_id();
+    foreground_held_ = true;
+}
+
+void Playback::release_foreground() {
+    if (!foreground_held_ || foreground_thread_ != std::this_thread::get_id()) return;
+    foreground_held_ = false;
+    foreground_mutex_.unlock();
+}
+
+void Playback::tick_raised() {
+    // The page loop's own thread counts too (the clock bytes that came
+    // before a playback started): it holds the lock already.
+    if (foreground_held_ && std::this_thread::get_id() != foreground_thread_ && foreground_mutex_.try_lock()) {
+        std::lock_guard held(foreground_mutex_, std::adopt_lock);
+        poll_playback(*this);
+    }
+    // The page loop shows the new position, or runs the tick itself.
+    signal_tick();
 }
 
 void Playback::signal_tick() {
@@ -60,18 +85,20 @@ void Playback::sleep_until_tick(int timeout_ms) {
 }
 
 void install_playback(Playback& pb) {
+    publish_input_settings(pb.ctx, pb.ctx.rt);
     pb.ctx.hooks.poll_tick = [&pb](Context&) { poll_playback(pb); };
     pb.ctx.hooks.stop_playback = [&pb](Context&) { stop_playback(pb); };
-    pb.manager.set_external_clock([&pb] { external_clock_count(pb.engine, pb.ctx.play); });
+    pb.manager.set_external_clock([&pb] { external_clock_count(pb.engine); });
     pb.manager.set_input_wake([&pb] {
         if (pb.wake) pb.wake();
     });
 }
 
 void poll_playback(Playback& pb) {
+    publish_input_settings(pb.ctx, pb.ctx.rt);
     ClockCounters& c = pb.engine.counters;
     if (c.tick_pending.load() == 0 || pb.in_tick) return;
-    if (pb.ctx.play.playing.load() == 0) {
+    if (pb.ctx.rt.playing.load() == 0) {
         // An external clock that arrived while playback was being stopped.
         c.tick_pending = 0;
         return;

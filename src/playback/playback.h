@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "playback/clock_engine.h"
 #include "playback/driver_manager.h"
@@ -76,6 +77,21 @@ struct Playback {
     std::function<void()> wait_for_tick;
 
     bool hand_clock = false;
+
+    // The page loop's hold on everything the playback tick reads and writes
+    // (the document, the play state). The page loop takes it once and keeps
+    // it while it runs, giving it up only while it waits for input; while
+    // it is given up, the thread that raises a tick (the clock thread, or
+    // the input thread on the external clock) runs the tick itself, so
+    // playback does not wait for the page loop to be scheduled. Never
+    // waited for off the page loop: a thread that finds it taken leaves the
+    // tick to the page loop's next poll, as without it. Off until
+    // hold_foreground (tests that count by hand run everything on one thread).
+    void hold_foreground();
+    // At program end, before the playback objects go.
+    void release_foreground();
+    std::mutex& foreground_mutex() { return foreground_mutex_; }
+
     // The driver the clock thread sends its 0xF8 to, fixed when a playback
     // starts (0 = none).
     std::atomic<uint16_t> clock_driver{0};
@@ -87,7 +103,15 @@ struct Playback {
     // Sleeps until tick_pending is raised or `timeout_ms` pass.
     void sleep_until_tick(int timeout_ms);
 
+    // The clock's "tick raised" (on the thread that raised it): the tick
+    // runs there when the page loop waits, then the page loop is woken.
+    void tick_raised();
+
 private:
+
+    std::mutex foreground_mutex_;
+    std::atomic<bool> foreground_held_{false};
+    std::atomic<std::thread::id> foreground_thread_{};
     std::mutex tick_mutex_;
     std::condition_variable tick_signal_;
 };

@@ -69,7 +69,7 @@ void start_note(Playback& pb, const Pattern& pattern, int line, int loudness, in
     play.off_channel[line] = pattern.lines[line].channel;
     play.off_key[line] = static_cast<int16_t>(out.key);
     play.off_ports[line] = static_cast<int16_t>(out.ports);
-    play.off_modulus[line] = play.pattern_length;
+    play.off_modulus[line] = pb.ctx.rt.pattern_length;
 }
 
 // The line's sounding note ends when its note off falls due now.
@@ -143,7 +143,7 @@ bool next_score_measure(Context& ctx) {
     // A loop back onto an empty first measure ends the playback at the next tick.
     play.play_pattern = static_cast<int16_t>(measure_pattern(ctx.score, play.current_measure));
     if (play.play_pattern == -1) return false;
-    play.pattern_length = static_cast<int16_t>(ctx.patterns[play.play_pattern].measure_divisions());
+    ctx.rt.pattern_length = static_cast<int16_t>(ctx.patterns[play.play_pattern].measure_divisions());
     if (ps.follow_play && ps.play_range_mode != 2) follow_position(ctx);
     play.play_display = static_cast<int16_t>((play.play_display & kDisplayScrollScore) + kDisplayPosition);
     return true;
@@ -158,7 +158,7 @@ bool queued_takes_over(const Context& ctx, const Pattern& played) {
     if ((play.play_display & kDisplayTakeOver) != 0) return false;
     if (play.queued_pattern < 0 || play.queued_pattern >= kPatternCount) return false;
     switch (ctx.play_settings.start_play_at) {
-    case 0: return play.division >= play.pattern_length;
+    case 0: return play.division >= ctx.rt.pattern_length;
     case 1: return play.division % beat_divisions(played) == 0;
     case 2: return true;
     default: return false;
@@ -172,7 +172,7 @@ void advance(Playback& pb, const Pattern& played) {
     play.line_cursor = 0;
     ++play.division;
     // At or past the end: a meter shortened while playing still wraps.
-    bool ended = play.division >= play.pattern_length;
+    bool ended = play.division >= ctx.rt.pattern_length;
     const int previous = play.play_pattern;
     if (ended && ctx.play_settings.play_range_mode == -1) {
         play.play_pattern = -1;
@@ -182,7 +182,7 @@ void advance(Playback& pb, const Pattern& played) {
     if (queued_takes_over(ctx, played)) {
         ended = true;
         play.play_pattern = play.queued_pattern;
-        play.pattern_length = static_cast<int16_t>(ctx.patterns[play.play_pattern].measure_divisions());
+        ctx.rt.pattern_length = static_cast<int16_t>(ctx.patterns[play.play_pattern].measure_divisions());
         play.play_display = static_cast<int16_t>(play.play_display + kDisplayTakeOver);
     }
     const Pattern& now = ctx.patterns[play.play_pattern];
@@ -235,7 +235,7 @@ void skip_division(Playback& pb, const Pattern& pattern) {
     }
     pb.engine.counters.step_base += static_cast<uint32_t>(division_length(pattern, play.division));
     advance(pb, pattern);
-    play.nearest_division = play.division;
+    ctx.rt.nearest_division = play.division;
 }
 
 }  // namespace

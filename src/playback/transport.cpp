@@ -85,7 +85,7 @@ void stop_page_playback(Playback& pb) {
 
 void play_or_stop(Playback& pb, bool score) {
     if (pb.ctx.drv.driver_ready != 1) return;
-    if (pb.ctx.play.playing != 0)
+    if (pb.ctx.rt.playing != 0)
         stop_page_playback(pb);
     else if (score)
         start_score_page(pb);
@@ -97,7 +97,7 @@ void pick_pattern(Playback& pb, int c) {
     Context& ctx = pb.ctx;
     PlayState& play = ctx.play;
     const int current = ctx.settings.current_pattern;
-    if (play.playing != 0) {
+    if (ctx.rt.playing != 0) {
         if (c == play.queued_pattern) return;
         if (play.play_display & kDisplayQueued) {
             if (play.queued_pattern >= 0 && play.queued_pattern < kPatternCount)
@@ -147,7 +147,7 @@ void transport(Playback& pb, TransportCommand command, int value) {
 }
 
 void stop_playback(Playback& pb) {
-    if (pb.ctx.play.playing == 0) return;
+    if (pb.ctx.rt.playing == 0) return;
     stop_page_playback(pb);
 }
 
@@ -182,7 +182,7 @@ void draw_marker(Playback& pb) {
     PlayState& play = ctx.play;
     if (pb.marker_drawn.page != -1) show(pb.view.marker, pb.marker_drawn, false);
     pb.marker_drawn = MarkerSpot{};
-    if (play.playing != 0) {
+    if (ctx.rt.playing != 0) {
         MarkerSpot spot;
         if (ctx.settings.current_page == PageId::score) {
             const int column = play.current_measure - ctx.score.first_measure;

@@ -59,7 +59,7 @@ void ScorePage::follow_playback() {
         draw_marker(pb_);
         ui::present(tk_);
     }
-    if (play.stop_request != 0 && play.playing != 0) {
+    if (play.stop_request != 0 && ctx().rt.playing != 0) {
         stop_playback(pb_);
         ui::present(tk_);
     }

@@ -197,7 +197,7 @@ void ScorePage::clear_cell(int column) {
 }
 
 void ScorePage::on_button(int button, int id) {
-    const bool playing = ctx().play.playing != 0;
+    const bool playing = ctx().rt.playing != 0;
     if (button == platform::BUTTON_LEFT) {
         if (id == kScorePlay) transport(pb_, TransportCommand::play_stop);
         else if (id == kScoreTempoNumber) click_tempo_number();

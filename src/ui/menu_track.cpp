@@ -102,7 +102,7 @@ void mbar_track(Toolkit& tk) {
     if (open < 0) return;
 
     // Menus never run with playback active.
-    if (tk.ctx.play.playing) tk.ctx.hooks.stop_playback(tk.ctx);
+    if (tk.ctx.rt.playing) tk.ctx.hooks.stop_playback(tk.ctx);
     apply_menu_rules(tk.ctx, mb);
     open_menu(tk, open);
 

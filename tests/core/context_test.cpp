@@ -78,8 +78,8 @@ TEST(ContextDefaults, ScoreSettingsAndOtherRecords) {
     EXPECT_EQ(ctx->mctrl.control_number, (std::array<int16_t, 5>{37, 48, 38, 36, 1}));
     EXPECT_EQ(ctx->mctrl.control_type[4], 2);
     EXPECT_EQ(ctx->mctrl.clock_ports, 0xFFFF);
-    EXPECT_EQ(ctx->mctrl.raw_data.size(), size_t(kRawRingSize));
-    EXPECT_EQ(ctx->mctrl.al.size(), size_t(kReadBufferSize));
+    EXPECT_EQ(ctx->rt.raw_data.size(), size_t(kRawRingSize));
+    EXPECT_EQ(ctx->rt.al.size(), size_t(kReadBufferSize));
     EXPECT_EQ(ctx->mctrl.xevent_que.size(), size_t(kEventQueueSize));
     EXPECT_EQ(ctx->drv.header.size(), size_t(kDriverSlots));
     EXPECT_EQ(ctx->drv.active_driver, -1);

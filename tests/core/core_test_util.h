@@ -52,7 +52,7 @@ inline int cursor_position(const Context& ctx, int p) {
 
 // Starts a pass over pattern p the way transport does.
 inline void start_pass(Context& ctx, int p) {
-    ctx.play.playing = 1;
+    ctx.rt.playing = 1;
     ctx.play.play_pattern = static_cast<int16_t>(p);
     ctx.play.notes_done = 0;
     ctx.play.note_cursor = ctx.patterns[p].notes;

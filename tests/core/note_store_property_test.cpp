@@ -58,7 +58,7 @@ std::string check_store(const Context& ctx, std::vector<int>& owner) {
     }
     if (free_records != ctx.store.free_count)
         return describe(free_records, " records chained free, free_count ", ctx.store.free_count);
-    if (ctx.play.playing && test::cursor_position(ctx, ctx.play.play_pattern) != ctx.play.notes_done)
+    if (ctx.rt.playing && test::cursor_position(ctx, ctx.play.play_pattern) != ctx.play.notes_done)
         return describe("cursor at ", test::cursor_position(ctx, ctx.play.play_pattern),
                         ", notes_done ", ctx.play.notes_done);
     return "";
@@ -143,15 +143,15 @@ private:
         }
     }
     void play_division(Context& ctx) {
-        if (!ctx.play.playing) return;
+        if (!ctx.rt.playing) return;
         if (ctx.play.notes_done < ctx.patterns[ctx.play.play_pattern].note_count)
             test::consume_note(ctx);
         else
             test::start_pass(ctx, ctx.play.play_pattern);
     }
     void start_or_stop(Context& ctx, int p) {
-        if (ctx.play.playing) {
-            ctx.play.playing = 0;
+        if (ctx.rt.playing) {
+            ctx.rt.playing = 0;
             ctx.play.note_cursor = kNoNote;
             ctx.play.notes_done = 0;
         } else {

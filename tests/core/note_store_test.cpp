@@ -227,7 +227,7 @@ TEST_F(NoteStoreTest, CursorUntouchedWhenNotPlaying) {
     for (int s : {0, 4, 8}) insert(0, 1, s);
     test::start_pass(*ctx, 0);
     test::consume_note(*ctx);
-    ctx->play.playing = 0;
+    ctx->rt.playing = 0;
     insert(0, 0, 0);
     delete_note(*ctx, 0, 0);
     delete_note(*ctx, 0, 0);
@@ -274,7 +274,7 @@ TEST_P(StoreFull, StopsPlaybackShowsMessageOneAndRedrawsWhenNeeded) {
     ctx->hooks.redraw_page = [&calls](Context&) { calls += "redraw "; };
     insert(0, 0, 0);
     drain();
-    ctx->play.playing = c.playing ? 1 : 0;
+    ctx->rt.playing = c.playing ? 1 : 0;
     EXPECT_FALSE(insert_note(*ctx, 0, 1, 1, 1, 4, c.report));
     EXPECT_EQ(calls, c.expected_calls);
     EXPECT_EQ(ctx->patterns[0].note_count, 1);

@@ -191,7 +191,7 @@ TEST_F(UndoHistoryTest, PlaybackOfTheRestoredPatternGoesOnFromItsPosition) {
     release_pattern_notes(*ctx, 0);
     for (int d : {0, 2, 4, 6, 8, 10}) ASSERT_TRUE(insert_note(*ctx, 0, 1, d, 1, 5, false));
     history.observe(*ctx);
-    ctx->play.playing = 1;
+    ctx->rt.playing = 1;
     ctx->play.play_pattern = 0;
     ctx->play.division = 6;
     ctx->play.notes_done = 3;

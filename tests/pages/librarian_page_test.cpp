@@ -134,7 +134,7 @@ TEST_F(LibrarianTest, ANumberClickAuditionsThePatternOnce) {
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0][1], 40);
     EXPECT_GT(notes[0][2], 0);
-    EXPECT_EQ(ctx->play.playing, 0);
+    EXPECT_EQ(ctx->rt.playing, 0);
 }
 
 TEST_F(LibrarianTest, TheTempoNumberIsTypedAndClamped) {

@@ -39,7 +39,7 @@ protected:
         // Auditions count the clock by hand.
         pb->wait_for_tick = [this] {
             ClockEngine& e = pb->engine;
-            clock_interrupt(e, ctx->play, clock_count_time_ns(e, e.counters.clock_count + 1));
+            clock_interrupt(e, clock_count_time_ns(e, e.counters.clock_count + 1));
         };
         services.answer_quit_request = [] { throw SessionEnded{}; };
     }

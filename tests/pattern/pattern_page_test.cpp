@@ -61,9 +61,9 @@ TEST_F(PatternPageTest, RightButtonAuditionsLinesOnlyWhileStopped) {
                           {0x99, 38, v}, {0x99, 38, 0}, {0x90, 42, v}, {0x90, 42, 0}}));
     EXPECT_TRUE(notes().empty());
 
-    ctx->play.playing = 1;  // while playing an empty cell sounds nothing
+    ctx->rt.playing = 1;  // while playing an empty cell sounds nothing
     run("rclick " + at(a) + "\n");
-    ctx->play.playing = 0;
+    ctx->rt.playing = 0;
     EXPECT_TRUE(sent().empty());
 }
 
@@ -190,7 +190,7 @@ TEST_F(PatternPageTest, SpacePlaysThePatternAndPatternButtonsQueueWhilePlaying) 
     add_note(0, 0, 1, 0, 4);
     sent();
     run("key Space\n");
-    EXPECT_EQ(ctx->play.playing, 1);
+    EXPECT_EQ(ctx->rt.playing, 1);
     EXPECT_EQ(sent(), (std::vector<std::vector<uint8_t>>{{0x90, 36, 127}}));
     const gfx::Rect b = pattern_button_rect(4);
     run("click " + std::to_string((b.x1 + b.x2) / 2) + " " + std::to_string((b.y1 + b.y2) / 2) + "\n");
@@ -200,7 +200,7 @@ TEST_F(PatternPageTest, SpacePlaysThePatternAndPatternButtonsQueueWhilePlaying) 
     // loop then makes it the current one.
     ClockEngine& e = pb->engine;
     for (int n = 0; n < 100000 && !(ctx->play.play_display & kDisplayTakeOver); ++n) {
-        clock_interrupt(e, ctx->play, clock_count_time_ns(e, e.counters.clock_count + 1));
+        clock_interrupt(e, clock_count_time_ns(e, e.counters.clock_count + 1));
         poll_playback(*pb);
     }
     ASSERT_TRUE(ctx->play.play_display & kDisplayTakeOver);
@@ -208,7 +208,7 @@ TEST_F(PatternPageTest, SpacePlaysThePatternAndPatternButtonsQueueWhilePlaying) 
     EXPECT_EQ(ctx->settings.current_pattern, 4);
     EXPECT_EQ(ctx->play.play_display & (kDisplayTakeOver | kDisplayQueued), 0);
     run("key Space\n");
-    EXPECT_EQ(ctx->play.playing, 0);
+    EXPECT_EQ(ctx->rt.playing, 0);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ protected:
     void play_to(int d) {
         ClockEngine& e = pb->engine;
         for (int n = 0; n < 100000 && ctx->play.division != d; ++n) {
-            clock_interrupt(e, ctx->play, clock_count_time_ns(e, e.counters.clock_count + 1));
+            clock_interrupt(e, clock_count_time_ns(e, e.counters.clock_count + 1));
             poll_playback(*pb);
         }
         ASSERT_EQ(ctx->play.division, d);
@@ -80,12 +80,12 @@ TEST_F(PatternUndoTest, UndoWhileTheEditedPatternPlaysNeitherSkipsNorHangsANote)
     for (int d : {0, 4, 8, 12}) add_note(0, d, 1);
     sent();
     run("key Space\n");
-    ASSERT_EQ(ctx->play.playing, 1);
+    ASSERT_EQ(ctx->rt.playing, 1);
     play_to(6);
     // Drawn while playing (after the position: it plays), then taken back.
     run(drag(cell(1, 10), cell(1, 10)) + "key Ctrl-Z\n");
     ASSERT_EQ(notes(), (Notes{{0, 0, 1, 0}, {0, 4, 1, 0}, {0, 8, 1, 0}, {0, 12, 1, 0}}));
-    ASSERT_EQ(ctx->play.playing, 1);
+    ASSERT_EQ(ctx->rt.playing, 1);
     sent();
     play_to(0);  // the rest of this pass
     const auto rest = sent();

@@ -81,8 +81,8 @@ TEST(PlatformOptions, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(help.error, "");
     EXPECT_TRUE(take({"kadenzo", "--version"}).version);
     // The first unknown option is named; the ones after it do not replace it.
-    const PlatformOptions bad = take({"kadenzo", "--verbose", "--x=1", "a.kdz"});
-    EXPECT_EQ(bad.error, "kadenzo: unknown option --verbose (kadenzo --help lists the options)");
+    const PlatformOptions bad = take({"kadenzo", "--loud", "--x=1", "a.kdz"});
+    EXPECT_EQ(bad.error, "kadenzo: unknown option --loud (kadenzo --help lists the options)");
     EXPECT_EQ(bad.arguments, (Args{"kadenzo", "a.kdz"}));
 }
 

@@ -23,11 +23,11 @@ class ClockCounting : public ::testing::Test {
 protected:
     ClockCounting()
         : ctx(std::make_unique<Context>()),
-          engine(ClockLinks{[this](uint8_t byte, uint16_t ports, int64_t due_ns) {
+          engine(ctx->rt, ClockLinks{[this](uint8_t byte, uint16_t ports, int64_t due_ns) {
                                 sent.push_back({byte, ports, due_ns, engine.counters.clock_count});
                             },
                             [this] { ++wakes; }}) {
-        ctx->play.pattern_length = 16;
+        ctx->rt.pattern_length = 16;
     }
 
     // Sets up a playback at the timebase `index` and plays "division 0".
@@ -44,7 +44,7 @@ protected:
         clock_schedule(engine, length);
     }
 
-    bool count() { return clock_interrupt(engine, ctx->play, 1000 * (engine.counters.clock_count + 1)); }
+    bool count() { return clock_interrupt(engine, 1000 * (engine.counters.clock_count + 1)); }
 
     std::unique_ptr<Context> ctx;
     std::vector<SentByte> sent;
@@ -67,7 +67,7 @@ TEST_F(ClockCounting, HalfThenWholeDivisionAndTheNextSchedule) {
     for (uint32_t n = 1; n <= 6; ++n) {
         const Row& r = rows[n - 1];
         EXPECT_EQ(count(), r.raised) << "count " << n;
-        EXPECT_EQ(ctx->play.nearest_division, r.nearest) << "count " << n;
+        EXPECT_EQ(ctx->rt.nearest_division, r.nearest) << "count " << n;
         EXPECT_EQ(c.half_due, r.half) << "count " << n;
         EXPECT_EQ(c.step_due, r.step) << "count " << n;
         EXPECT_EQ(c.step_base, r.base) << "count " << n;
@@ -79,7 +79,7 @@ TEST_F(ClockCounting, HalfThenWholeDivisionAndTheNextSchedule) {
     EXPECT_EQ(c.half_due, 8u);
     EXPECT_EQ(c.step_due, 11u);
     for (int n = 7; n <= 11; ++n) count();
-    EXPECT_EQ(ctx->play.nearest_division, 2);
+    EXPECT_EQ(ctx->rt.nearest_division, 2);
     EXPECT_EQ(c.step_base, 11u);
     EXPECT_EQ(c.tick_pending, 1);
     EXPECT_EQ(wakes, 2);
@@ -102,7 +102,7 @@ TEST_F(ClockCounting, LateTickKeepsTheGrid) {
     EXPECT_FALSE(count());  // 21: half
     EXPECT_TRUE(count());   // 22: due
     EXPECT_EQ(engine.counters.step_base, 12u);
-    EXPECT_EQ(ctx->play.nearest_division, 2);
+    EXPECT_EQ(ctx->rt.nearest_division, 2);
     run_tick(14);  // the tick made up the time: half 19 passed, due 26 ahead
     EXPECT_FALSE(count());  // 23: half
     for (int n = 24; n <= 25; ++n) EXPECT_FALSE(count()) << n;
@@ -134,24 +134,24 @@ TEST_F(ClockCounting, TickLeadRaisesEarlyButKeepsTheDivisionsStart) {
         EXPECT_EQ(n, c.raised_at) << c.lead_ns << " ns, length " << c.length;
         EXPECT_EQ(engine.counters.step_base, static_cast<uint32_t>(c.length));
         if (c.length > 1) {
-            EXPECT_EQ(ctx->play.nearest_division, 1) << "the half came first";
+            EXPECT_EQ(ctx->rt.nearest_division, 1) << "the half came first";
         }
-        ctx->play.nearest_division = 0;
+        ctx->rt.nearest_division = 0;
     }
 }
 
 TEST_F(ClockCounting, NearestDivisionWrapsAtThePatternLength) {
     start(4, 0, 2);
-    ctx->play.nearest_division = 15;
+    ctx->rt.nearest_division = 15;
     count();
-    EXPECT_EQ(ctx->play.nearest_division, 0);
+    EXPECT_EQ(ctx->rt.nearest_division, 0);
 
     // A playback with no pattern (an empty score measure) has no divisions.
-    ctx->play.pattern_length = 0;
-    ctx->play.nearest_division = 0;
+    ctx->rt.pattern_length = 0;
+    ctx->rt.nearest_division = 0;
     engine.counters.half_due = engine.counters.clock_count + 1;
     count();
-    EXPECT_EQ(ctx->play.nearest_division, 0);
+    EXPECT_EQ(ctx->rt.nearest_division, 0);
 }
 
 TEST_F(ClockCounting, NothingScheduledNothingDue) {
@@ -217,12 +217,12 @@ TEST_F(ClockCounting, ClockOutputSettingsAreTakenWhenPlaybackIsSetUp) {
 class ExternalClock : public ClockCounting {
 protected:
     ExternalClock() { start(0, 1, 6); }
-    bool clock_in() { return external_clock_count(engine, ctx->play); }
+    bool clock_in() { return external_clock_count(engine); }
 };
 
 TEST_F(ExternalClock, DivisionDueAfterTheSixthClock) {
     for (int n = 1; n <= 5; ++n) EXPECT_FALSE(clock_in()) << n;
-    EXPECT_EQ(ctx->play.nearest_division, 1);  // the half at 3
+    EXPECT_EQ(ctx->rt.nearest_division, 1);  // the half at 3
     EXPECT_TRUE(clock_in());
     EXPECT_EQ(engine.counters.step_base, 6u);
     EXPECT_EQ(wakes, 1);
@@ -237,7 +237,7 @@ TEST_F(ExternalClock, FurtherClocksMoveTheStartUntilTheTickRuns) {
     EXPECT_EQ(engine.counters.tick_pending, 1);
     run_tick(6);  // half 11, due 14 from the latest clock
     for (int n = 9; n <= 13; ++n) EXPECT_FALSE(clock_in()) << n;
-    EXPECT_EQ(ctx->play.nearest_division, 2);
+    EXPECT_EQ(ctx->rt.nearest_division, 2);
     EXPECT_TRUE(clock_in());
     EXPECT_EQ(engine.counters.step_base, 14u);
 }
@@ -250,10 +250,10 @@ TEST_F(ExternalClock, ComparesTheHalfExactlyAndTheDueWithoutItsNoneTest) {
     engine.counters.step_due = 30;
     EXPECT_FALSE(clock_in());
     EXPECT_EQ(engine.counters.half_due, 15u);
-    EXPECT_EQ(ctx->play.nearest_division, 0);
+    EXPECT_EQ(ctx->rt.nearest_division, 0);
     EXPECT_FALSE(count());
     EXPECT_EQ(engine.counters.half_due, 0u);
-    EXPECT_EQ(ctx->play.nearest_division, 1);
+    EXPECT_EQ(ctx->rt.nearest_division, 1);
 
     // Nothing scheduled: the internal clock waits, the external one fires.
     engine.counters.step_due = 0;
@@ -290,10 +290,10 @@ class Twin {
 public:
     explicit Twin(const SkipCase& c)
         : ctx(std::make_unique<Context>()),
-          engine(ClockLinks{[this](uint8_t, uint16_t, int64_t due_ns) { note('c', due_ns); }, {}}),
+          engine(ctx->rt, ClockLinks{[this](uint8_t, uint16_t, int64_t due_ns) { note('c', due_ns); }, {}}),
           lengths(c.lengths),
           delays(c.tick_delays) {
-        ctx->play.pattern_length = 16;
+        ctx->rt.pattern_length = 16;
         ctx->settings.timebase_index = static_cast<int16_t>(c.timebase_index);
         ctx->mctrl.send_start_stop = c.send_start_stop;
         clock_reset(engine, *ctx);
@@ -317,9 +317,9 @@ public:
                 next = engine.counters.clock_count + static_cast<uint32_t>(ahead);
                 clock_pass(engine, next - 1);
             }
-            int16_t nearest = ctx->play.nearest_division;
-            if (clock_interrupt(engine, ctx->play, 1000 * int64_t{next})) note('t', engine.counters.step_base);
-            if (ctx->play.nearest_division != nearest) note('h', 0);
+            int16_t nearest = ctx->rt.nearest_division;
+            if (clock_interrupt(engine, 1000 * int64_t{next})) note('t', engine.counters.step_base);
+            if (ctx->rt.nearest_division != nearest) note('h', 0);
             after_count();
         }
     }

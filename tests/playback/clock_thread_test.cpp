@@ -71,7 +71,7 @@ class RealClock : public ::testing::Test {
 protected:
     RealClock()
         : ctx(std::make_unique<Context>()),
-          engine(ClockLinks{[this](uint8_t, uint16_t, int64_t due_ns) {
+          engine(ctx->rt, ClockLinks{[this](uint8_t, uint16_t, int64_t due_ns) {
                                 samples.push_back({engine.counters.clock_count, due_ns, drivers::steady_now_ns()});
                             },
                             [this] {
@@ -82,7 +82,7 @@ protected:
                             }}) {
         samples.reserve(20000);
         ctx->mctrl.send_start_stop = 1;
-        ctx->play.pattern_length = 16;
+        ctx->rt.pattern_length = 16;
     }
 
     void start(int timebase_index, int16_t tempo, int16_t first_length) {
@@ -134,7 +134,7 @@ TEST_F(RealClock, CountsWithElapsedTimeAtTheHighestRate) {
     EXPECT_EQ(wakes, 1);
     EXPECT_EQ(engine.counters.tick_pending, 1);
     EXPECT_EQ(engine.counters.step_base, 480u);
-    EXPECT_EQ(ctx->play.nearest_division, 1);
+    EXPECT_EQ(ctx->rt.nearest_division, 1);
     EXPECT_EQ(engine.timer.timer_running, 0);
     std::printf("clock thread real-time scheduling: %s\n", engine.thread.realtime() ? "yes" : "no");
 }
@@ -182,7 +182,7 @@ TEST_P(SkippingClock, WakesOnlyForTheCountsWithWork) {
     std::vector<int16_t> nearest;
     on_wake = [this, &bases, &nearest] {
         bases.push_back(engine.counters.step_base);
-        nearest.push_back(ctx->play.nearest_division);
+        nearest.push_back(ctx->rt.nearest_division);
         engine.counters.tick_pending = 0;
         clock_schedule(engine, 120);
     };
@@ -235,7 +235,7 @@ TEST_F(RealClock, ScheduleFromTheForegroundWakesTheSleepingThread) {
         ASSERT_TRUE(woken.wait_for(lock, 5s, [this] { return wakes > 0; })) << "the schedule went unnoticed";
     }
     clock_stop(engine);
-    EXPECT_EQ(ctx->play.nearest_division, 1);
+    EXPECT_EQ(ctx->rt.nearest_division, 1);
     // Raised at a count after the schedule, but the division keeps its own
     // due count as its start, so the grid stays.
     EXPECT_GE(engine.counters.clock_count, elapsed + 2);
@@ -318,7 +318,8 @@ TEST(ClockThreadSkipping, TempoChangeAnchorsAtTheCountNowWaitedFor) {
 }
 
 TEST(UserTimer, TicksAboutTwiceASecondOnTheBusyIndicatorsTimer) {
-    ClockEngine engine;
+    RealtimeShared rt;
+    ClockEngine engine{rt};
     EXPECT_EQ(user_timer_start(engine, [] {}), 0) << "started before the timer was configured";
 
     timer_configure(engine.timer, 18.2);

@@ -128,7 +128,7 @@ TEST(ClockInit, ConfiguresForTheDocumentTempo) {
     auto ctx = std::make_unique<Context>();
     ctx->settings.tempo = 60;
     ctx->settings.timebase_index = 4;
-    ClockEngine engine;
+    ClockEngine engine{ctx->rt};
     clock_init(engine, *ctx);
     EXPECT_EQ(engine.timer.configured, 1);
     EXPECT_DOUBLE_EQ(engine.timer.timer_rate, 120.0);
@@ -142,7 +142,7 @@ TEST(ClockStart, RefusedWhenNoRateWasEverAccepted) {
     auto ctx = std::make_unique<Context>();
     ctx->settings.tempo = 5;  // 2 Hz at 24 PPQN: below every tempo limit
     ctx->settings.timebase_index = 0;
-    ClockEngine engine;
+    ClockEngine engine{ctx->rt};
     clock_init(engine, *ctx);
     EXPECT_EQ(engine.timer.configured, 0);
     int ticks = 0;

@@ -1,4 +1,4 @@
-// MIDI input through the driver's input thread: bytes reach mctrl.raw_data in
+// MIDI input through the driver's input thread: bytes reach rt.raw_data in
 // order through 128-byte reads, MIDI clock is never stored and counts only
 // while playing on the external clock, and a full ring keeps what it holds.
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ protected:
     }
     std::vector<uint8_t> drain() {
         std::vector<uint8_t> out;
-        for (uint8_t b; raw_data_pop(ctx_.mctrl, b);) out.push_back(b);
+        for (uint8_t b; raw_data_pop(ctx_.rt, b);) out.push_back(b);
         return out;
     }
 
@@ -67,8 +67,9 @@ TEST_F(Input, MidiClockIsNeverStoredAndCountsOnlyOnTheExternalClockWhilePlaying)
     };
     const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 3}};
     for (const Case& c : cases) {
-        ctx_.play.playing = c.playing;
+        ctx_.rt.playing = c.playing;
         ctx_.settings.clock_source = c.clock_source;
+        publish_input_settings(ctx_, ctx_.rt);  // the foreground's copy, as at each poll
         clocks_ = 0;
         arrive({0xF8, 0x99, 0xF8, 36, 100, 0xF8});
         EXPECT_EQ(drain(), (std::vector<uint8_t>{0x99, 36, 100}))
@@ -82,7 +83,7 @@ TEST_F(Input, AFullRingDropsTheNewestBytesAndKeepsTheOrderAfterwards) {
     std::vector<uint8_t> bytes(1100);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 0x80);
     arrive(bytes);
-    EXPECT_EQ(raw_data_waiting(ctx_.mctrl), kRawRingSize - 1);
+    EXPECT_EQ(raw_data_waiting(ctx_.rt), kRawRingSize - 1);
     EXPECT_EQ(manager_.dropped_input_bytes(), 1100u - (kRawRingSize - 1));
     EXPECT_EQ(drain(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + kRawRingSize - 1));
 
@@ -99,7 +100,7 @@ TEST_F(Input, InputOffStopsTheBytesAndAnnounceInputBringsThemBack) {
     ASSERT_NE(backend, nullptr);
     manager_.drv_input_off(1, NO_IRQ, ctx_.mctrl.input_ports);
     backend->deliver_input({0x90, 60, 100});
-    EXPECT_EQ(raw_data_waiting(ctx_.mctrl), 0);
+    EXPECT_EQ(raw_data_waiting(ctx_.rt), 0);
     announce_input(ctx_, manager_);
     backend->deliver_input({0x90, 60, 100});
     EXPECT_EQ(drain(), (std::vector<uint8_t>{0x90, 60, 100}));

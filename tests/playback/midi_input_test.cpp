@@ -27,7 +27,7 @@ protected:
     // The bytes arrive now (stamped as the input callback stamps them) and
     // the page loop takes them.
     void receive(const Bytes& bytes) {
-        for (uint8_t b : bytes) ASSERT_TRUE(raw_data_push(ctx->mctrl, b, ctx->play.nearest_division));
+        for (uint8_t b : bytes) ASSERT_TRUE(raw_data_push(ctx->rt, b, ctx->rt.nearest_division));
         midi_input_poll(*pb);
     }
 };
@@ -97,7 +97,7 @@ TEST_F(MidiInput, RecordingIntoThePatternOnScreen) {
     for (const Case& c : cases) {
         const int before = ctx->patterns[0].note_count;
         drawn.clear();
-        ctx->play.nearest_division = c.nearest;
+        ctx->rt.nearest_division = c.nearest;
         receive(c.bytes);
         EXPECT_EQ(ctx->patterns[0].note_count, before + (c.added_at >= 0 ? 1 : 0)) << c.what;
         if (c.added_at < 0) {
@@ -112,7 +112,7 @@ TEST_F(MidiInput, RecordingIntoThePatternOnScreen) {
         EXPECT_EQ(n.loudness, 2) << "velocities 100 and 99: loudness 99";
         EXPECT_EQ(drawn, (std::vector<std::vector<int>>{{2, c.added_at, 1, 2}})) << c.what;
     }
-    EXPECT_EQ(ctx->play.playing, 1) << "external control was not looked at";
+    EXPECT_EQ(ctx->rt.playing, 1) << "external control was not looked at";
 }
 
 // A note is recorded at the division that was nearest when it arrived,
@@ -120,10 +120,10 @@ TEST_F(MidiInput, RecordingIntoThePatternOnScreen) {
 TEST_F(MidiInput, RecordingPlacesANoteByItsArrival) {
     ctx->mctrl.recording_enabled = 1;
     start_pattern(0);
-    ctx->play.nearest_division = 4;
+    ctx->rt.nearest_division = 4;
     std::thread input([&] { backend().deliver_input({0x99, 36, 100}); });
     input.join();
-    ctx->play.nearest_division = 6;  // the page loop gets to it only now
+    ctx->rt.nearest_division = 6;  // the page loop gets to it only now
     midi_input_poll(*pb);
     EXPECT_GE(find_note_at(*ctx, 0, 0, 4), 0);
     EXPECT_EQ(find_note_at(*ctx, 0, 0, 6), -1);
@@ -139,9 +139,9 @@ TEST_F(MidiInput, RecordingIntoAFullStoreStopsPlaybackAndReports) {
     start_pattern(0);
     while (take_note(*ctx) != kNoNote) {
     }
-    ctx->play.nearest_division = 1;
+    ctx->rt.nearest_division = 1;
     receive({0x99, 36, 100, 37, 100});
-    EXPECT_EQ(ctx->play.playing, 0);
+    EXPECT_EQ(ctx->rt.playing, 0);
     EXPECT_EQ(messages, std::vector<int>{1}) << "told once, the second note finds playback stopped";
 }
 
@@ -177,7 +177,7 @@ TEST_F(MidiInput, PatternSelectIncrementAndDecrementByKey) {
         EXPECT_EQ(ctx->settings.current_pattern, c.after)
             << "page " << c.page << " key " << int(c.bytes[1]) << " from " << c.current;
     }
-    EXPECT_EQ(ctx->play.playing, 0);
+    EXPECT_EQ(ctx->rt.playing, 0);
 }
 
 TEST_F(MidiInput, ControlByProgramChangeAndSwitch) {
@@ -197,10 +197,10 @@ TEST_F(MidiInput, ControlByProgramChangeAndSwitch) {
         {{0xB2, 65, 0}, 49, false}, {{0xC2, 127}, 49, true},  {{0xC2, 127}, 49, true},
     };
     for (const Case& c : cases) {
-        const bool playing = ctx->play.playing != 0;
+        const bool playing = ctx->rt.playing != 0;
         receive(c.bytes);
         EXPECT_EQ(ctx->settings.current_pattern, c.after) << std::hex << int(c.bytes[0]) << " " << int(c.bytes[1]);
-        EXPECT_EQ(ctx->play.playing != 0, c.toggles ? !playing : playing) << int(c.bytes[1]);
+        EXPECT_EQ(ctx->rt.playing != 0, c.toggles ? !playing : playing) << int(c.bytes[1]);
     }
     // While playing, Pattern Select queues instead.
     receive({0xC2, 127});

@@ -1,7 +1,7 @@
 // The monitor driver end to end through the manager: the build's monitor.drv
 // installed as kadenzo.sed in a fresh run directory, brought up by
 // load_interface, notes sent with their due times, the log read back, and
-// input written into the named pipe arriving in mctrl.raw_data.
+// input written into the named pipe arriving in rt.raw_data.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -97,11 +97,11 @@ TEST_F(MonitorDriver, InputWrittenIntoThePipeReachesTheRing) {
     ::close(fd);
 
     // The input thread takes its time; wait for it, but not for ever.
-    for (int i = 0; i < 2000 && raw_data_waiting(ctx_.mctrl) < 3; ++i) {
+    for (int i = 0; i < 2000 && raw_data_waiting(ctx_.rt) < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::vector<uint8_t> got;
-    for (uint8_t b; raw_data_pop(ctx_.mctrl, b);) got.push_back(b);
+    for (uint8_t b; raw_data_pop(ctx_.rt, b);) got.push_back(b);
     EXPECT_EQ(got, (std::vector<uint8_t>{0x99, 38, 90}));
 }
 

@@ -242,7 +242,7 @@ TEST_F(Tick, DivisionsWhoseTimePassedDuringAStallAreSkipped) {
     EXPECT_EQ(late[0], (Sent{off(9, 36), 0x0001, ideal(3)}));
     EXPECT_EQ(late[1], (Sent{on(9, 38, 127), 0x0001, ideal(5)}));
     EXPECT_EQ(ctx->play.division, 6);
-    EXPECT_EQ(ctx->play.nearest_division, 5) << "the division under way";
+    EXPECT_EQ(ctx->rt.nearest_division, 5) << "the division under way";
 
     rig_.now_ns = ideal(6);
     const std::vector<Sent> next = play_divisions(1)[0];
@@ -289,7 +289,7 @@ TEST_F(Tick, PlayPatternOncePlaysOneMeasureAndPutsEverythingBack) {
     play_pattern_once(*pb, 4);
     const Notes notes = notes_of(take_sent());
     EXPECT_EQ(notes, (Notes{on(9, 36, 127), off(9, 36), on(9, 37, 127), off(9, 37)}));
-    EXPECT_EQ(ctx->play.playing, 0);
+    EXPECT_EQ(ctx->rt.playing, 0);
     EXPECT_EQ(ctx->play_settings.play_range_mode, 3);
     EXPECT_EQ(ctx->play.play_display, 0);
     EXPECT_EQ(ctx->play.off_due[1], -1);

@@ -64,7 +64,7 @@ protected:
         ClockEngine& e = pb->engine;
         const uint32_t from = e.counters.clock_count;
         for (int n = 0; n < 100000; ++n) {
-            const bool raised = clock_interrupt(e, ctx->play, clock_count_time_ns(e, e.counters.clock_count + 1));
+            const bool raised = clock_interrupt(e, clock_count_time_ns(e, e.counters.clock_count + 1));
             poll_playback(*pb);
             if (raised) return static_cast<int>(e.counters.clock_count - from);
         }
@@ -188,7 +188,7 @@ TEST_F(SettingsDialogsTest, SwingIndexesAndTable) {
 TEST_F(SettingsDialogsTest, APlaybackPicksUpANewSwingAtTheNextDivision) {
     ctx->settings.current_page = 0;
     transport(*pb, TransportCommand::play_stop);
-    ASSERT_EQ(ctx->play.playing, 1);
+    ASSERT_EQ(ctx->rt.playing, 1);
     EXPECT_EQ(next_division(), 30);
     EXPECT_EQ(dialog("click " + swing(5) + "\nkey Enter\n", [&] { return swing_dialog(*tk, 0); }), 0);
     next_division();  // division 2, scheduled before the change

@@ -89,7 +89,7 @@ protected:
     bool count() {
         ClockEngine& e = pb->engine;
         const uint32_t next = e.counters.clock_count + 1;
-        const bool raised = clock_interrupt(e, ctx->play, clock_count_time_ns(e, next));
+        const bool raised = clock_interrupt(e, clock_count_time_ns(e, next));
         poll_playback(*pb);
         return raised;
     }

@@ -129,14 +129,14 @@ TEST_F(Transport, StartAndStopSendTheRealTimeBytesAndTheNotesOffSweep) {
     EXPECT_EQ(take_drawn(), std::vector<std::string>{"play"}) << "no marker was drawn to erase";
     const ClockCounters& c = pb->engine.counters;
     EXPECT_EQ(c.clock_count + c.step_due + c.half_due + c.step_base + c.tick_pending, 0u);
-    EXPECT_EQ(ctx->play.playing, 0);
+    EXPECT_EQ(ctx->rt.playing, 0);
     for (int16_t due : ctx->play.off_due) EXPECT_EQ(due, -1);
 }
 
 TEST_F(Transport, PlayNeedsADriverButTempoAndPicksDoNot) {
     ctx->drv.driver_ready = 0;
     transport(*pb, TransportCommand::play_stop);
-    EXPECT_EQ(ctx->play.playing, 0);
+    EXPECT_EQ(ctx->rt.playing, 0);
     transport(*pb, TransportCommand::tempo, 200);
     transport(*pb, TransportCommand::pick_pattern, 5);
     EXPECT_EQ(ctx->settings.tempo, 200);
@@ -211,7 +211,7 @@ TEST_F(Transport, ScorePlayRanges) {
             EXPECT_EQ(ctx->play.display_first_measure, c.display_first) << c.mode;
         }
         transport(*pb, TransportCommand::play_stop);
-        ASSERT_EQ(ctx->play.playing, 0);
+        ASSERT_EQ(ctx->rt.playing, 0);
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(Transport, ScoreMeasuresFollowEachOtherLoopAndEnd) {
         EXPECT_EQ(ctx->play.play_pattern, c.loop ? 2 : -1) << c.loop;
         // The page stops the playback when it sees stop_request, or the user does.
         transport(*pb, TransportCommand::play_stop);
-        EXPECT_EQ(ctx->play.playing, 0);
+        EXPECT_EQ(ctx->rt.playing, 0);
     }
 }
 
@@ -336,7 +336,7 @@ TEST_F(Transport, ExternalClockAt24PpqnPlaysTheSecondDivisionAfterTheSixthClock)
         EXPECT_EQ(notes, n < 6 ? Notes{} : Notes{on(9, 36, 127)}) << n;
     }
     EXPECT_EQ(pb->engine.counters.step_base, 6u);
-    EXPECT_EQ(ctx->play.nearest_division, 1) << "advanced at the half, 3";
+    EXPECT_EQ(ctx->rt.nearest_division, 1) << "advanced at the half, 3";
 }
 
 TEST_F(Transport, ReceivedStartContinueAndStop) {
@@ -351,12 +351,12 @@ TEST_F(Transport, ReceivedStartContinueAndStop) {
     };
     for (const Case& c : cases) {
         ctx->mctrl.receive_start_stop = 1;
-        if (c.playing_before != (ctx->play.playing != 0)) transport(*pb, TransportCommand::play_stop);
+        if (c.playing_before != (ctx->rt.playing != 0)) transport(*pb, TransportCommand::play_stop);
         ctx->mctrl.receive_start_stop = c.receive;
-        ASSERT_TRUE(raw_data_push(ctx->mctrl, c.byte));
-        ASSERT_TRUE(raw_data_push(ctx->mctrl, 0xFE));  // Active Sensing: dropped
+        ASSERT_TRUE(raw_data_push(ctx->rt, c.byte));
+        ASSERT_TRUE(raw_data_push(ctx->rt, 0xFE));  // Active Sensing: dropped
         midi_input_poll(*pb);
-        EXPECT_EQ(ctx->play.playing != 0, c.playing_after) << std::hex << int(c.byte) << " receive " << c.receive;
+        EXPECT_EQ(ctx->rt.playing != 0, c.playing_after) << std::hex << int(c.byte) << " receive " << c.receive;
         EXPECT_FALSE(xevent_waiting(ctx->mctrl));
     }
 }
@@ -365,6 +365,7 @@ TEST_F(Transport, StartReceivedOnTheExternalClockThenClocksAdvanceIt) {
     ctx->settings.timebase_index = 0;
     ctx->settings.clock_source = 1;
     ctx->mctrl.receive_start_stop = 1;
+    publish_input_settings(*ctx, ctx->rt);  // the page loop's copy, as at each poll
     set_meter(0, 4, 4);  // divisions of 6 counts
     add_note(0, 0, 1, 1);
     add_note(0, 1, 2, 1);
@@ -380,7 +381,7 @@ TEST_F(Transport, StartReceivedOnTheExternalClockThenClocksAdvanceIt) {
     input.join();
     EXPECT_GE(wakes, 1);
     midi_input_poll(*pb);
-    EXPECT_EQ(ctx->play.playing, 1);
+    EXPECT_EQ(ctx->rt.playing, 1);
     EXPECT_EQ(pb->engine.counters.clock_count, 6u);
     EXPECT_EQ(notes_of(take_sent()), Notes{on(9, 36, 127)}) << "division 1 played after the sixth clock";
     std::thread clocks([&] {
@@ -393,8 +394,8 @@ TEST_F(Transport, StartReceivedOnTheExternalClockThenClocksAdvanceIt) {
     poll_playback(*pb);
     EXPECT_EQ(notes_of(take_sent()), (Notes{off(9, 36), on(9, 37, 127)}));
     midi_input_poll(*pb);
-    EXPECT_EQ(ctx->play.playing, 0);
-    EXPECT_EQ(ctx->mctrl.clocks_after_start, 0);
+    EXPECT_EQ(ctx->rt.playing, 0);
+    EXPECT_EQ(ctx->rt.clocks_after_start, 0);
 }
 
 TEST_F(Transport, AStartThatStartsNothingLeavesNoClocksForLater) {
@@ -404,7 +405,7 @@ TEST_F(Transport, AStartThatStartsNothingLeavesNoClocksForLater) {
     std::thread input([&] { backend().deliver_input({0xFA, 0xF8, 0xF8}); });
     input.join();
     midi_input_poll(*pb);
-    EXPECT_EQ(ctx->play.playing, 0);
+    EXPECT_EQ(ctx->rt.playing, 0);
     start_pattern(0);  // started by hand: counts from nothing
     EXPECT_EQ(pb->engine.counters.clock_count, 0u);
 }

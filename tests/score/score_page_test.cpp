@@ -273,7 +273,7 @@ TEST_F(ScorePageTest, ARightClickOnTheGridAuditionsTheRowsPattern) {
     ASSERT_TRUE(insert_note(*ctx, 2, 0, 0, 1, 0, false));
     pb->wait_for_tick = [this] {
         ClockEngine& e = pb->engine;
-        clock_interrupt(e, ctx->play, clock_count_time_ns(e, e.counters.clock_count + 1));
+        clock_interrupt(e, clock_count_time_ns(e, e.counters.clock_count + 1));
         poll_playback(*pb);
     };
     run("rclick " + at(cell(4, 2)) + "\n");
@@ -281,7 +281,7 @@ TEST_F(ScorePageTest, ARightClickOnTheGridAuditionsTheRowsPattern) {
     for (const auto& call : rig_.last()->calls())
         if (call.result == 1 && call.code == drivers::DRV_SEND_3) notes.push_back(call.bytes);
     EXPECT_EQ(notes, (std::vector<std::vector<uint8_t>>{{0x99, 50, 127}, {0x99, 50, 0}}));
-    EXPECT_EQ(ctx->play.playing, 0);
+    EXPECT_EQ(ctx->rt.playing, 0);
     EXPECT_EQ(ctx->score.pat[4], -1);  // the audition paints nothing
 }
 

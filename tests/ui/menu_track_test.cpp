@@ -77,7 +77,7 @@ TEST_F(MenuTrack, ReleaseChoosesTheHighlightedEntryOrTheTitleUnderThePointer) {
 
 TEST_F(MenuTrack, APressOffTheTitlesOrWithoutAButtonOpensNothing) {
     show_page_bar(0);
-    ctx->play.playing = 1;
+    ctx->rt.playing = 1;
     int stops = 0;
     ctx->hooks.stop_playback = [&stops](Context&) { ++stops; };
     const std::vector<uint8_t> before = pixels();
@@ -167,13 +167,13 @@ TEST_F(MenuTrack, WithoutARoomyCopyThePageRedrawsThePullDown) {
 TEST_F(MenuTrack, PlaybackStopsBeforeAnyMenuIsShown) {
     show_page_bar(0);
     const std::vector<uint8_t> before = pixels();
-    ctx->play.playing = 1;
+    ctx->rt.playing = 1;
     int stops = 0;
     bool screen_untouched = false;
     ctx->hooks.stop_playback = [&](Context& c) {
         ++stops;
         screen_untouched = pixels() == before;
-        c.play.playing = 0;
+        c.rt.playing = 0;
     };
     track(kFilesX, kTitleY, step("release", 600, 100));
     EXPECT_EQ(stops, 1);
