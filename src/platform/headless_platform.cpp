@@ -127,6 +127,8 @@ void HeadlessPlatform::run_script(const Script& script) {
     steps_ = script_steps(script, width_, height_);
     next_step_ = 0;
     hold_until_ = Clock::time_point{};
+    // A new script is new input: the end of the last one no longer asks to quit.
+    quit_ = false;
     script_ended_ = false;
     script_errors_.clear();
     changed_.notify_all();

@@ -54,7 +54,8 @@ public:
     void release(int buttons);
     void request_quit();
 
-    // Runs a parsed script from its first step (replacing one still running).
+    // Runs a parsed script from its first step (replacing one still running,
+    // and withdrawing the quit the end of an earlier one requested).
     void run_script(const Script& script);
     bool script_finished() const;
     // Steps that failed (a screenshot that could not be written), as
