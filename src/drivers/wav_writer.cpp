@@ -58,7 +58,12 @@ bool pwrite_all(int fd, const uint8_t* data, std::size_t size, off_t offset) {
 int create_temporary(const std::filesystem::path& path, std::filesystem::path& temp_path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_path = path;
-        temp_path += "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        std::string suffix(1, '.');
+        suffix += std::to_string(::getpid());
+        suffix += '-';
+        suffix += std::to_string(attempt);
+        suffix += ".tmp";
+        temp_path += suffix;
         const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
