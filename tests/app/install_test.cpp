@@ -139,6 +139,7 @@ TEST_F(InstalledProgramTest, StartedFromAnEmptyDirectoryItUsesTheSettingsFolder)
     EXPECT_TRUE(fs::exists(settings() / "kadenzo.ibk"));
 
     fs::copy_file(settings() / "monitor.drv", settings() / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    fs::remove(settings() / "defaults.kdz");  // the built-in blank document, whose grid the clicks below know
     // Kick on divisions 0 and 8, snare on 4 of the built-in 4 x 4 grid; then
     // "Save Kadenzo File" under the name "song"; -debug writes its report.
     const ProgramRun second = run({"--headless", "--script",

@@ -24,12 +24,12 @@ protected:
 };
 
 // Without a sound device the program starts on the interface page; a tap on
-// the monitor's "Use" and one on "OK" install it, a tap on pattern button 2
+// the monitor's "Use" (its first row) and one on "OK" install it, a tap on pattern button 2
 // makes it current and a tap on the grid draws a note there.
 TEST_F(MouseRunTest, TapsAreClicksOnTheInterfaceAndPatternPages) {
     fs::copy_file(test::kRunDir / "synth.drv", dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
     fs::copy_file(test::kRunDir / "monitor.drv", dir / "monitor.drv");
-    const std::string s = script("wait 300\nkey Enter\nwait 200\ntap 24 268\ntap 380 12\nwait 300\n" +
+    const std::string s = script("wait 300\nkey Enter\nwait 200\ntap 24 295\ntap 380 12\nwait 300\n" +
                                  shot("before.png") + "tap 624 321\ntap 125 273\nwait 200\n" + shot("after.png") +
                                  "key Alt-S\nwait 300\nkey Enter\nwait 300\nkey y\nwait 300\n");
     const test::ProgramRun run =

@@ -225,6 +225,8 @@ TEST_F(OfflineRenderTest, SaveAudioFileWritesWhatRenderWavWrites) {
     ctx->score.pat[1] = 1;
     ctx->score.pat[2] = 0;
     save("song.kdz");
+    // The window's run needs a driver that opens; the render plays any through the synthesizer.
+    fs::copy_file(kRunDir / "monitor.drv", dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
     const std::string shots = (dir / "shots").string();
     fs::create_directory(shots);
     // Files is the first title (x 40); "     Audio File..." its tenth entry on
