@@ -25,7 +25,7 @@ protected:
 
 // Without a sound device the program starts on the interface page; a tap on
 // the monitor's "Use" (its first row) and one on "OK" install it, a tap on pattern button 2
-// makes it current and a tap on the grid draws a note there.
+// makes it current and a tap on its first cell takes the note there away.
 TEST_F(MouseRunTest, TapsAreClicksOnTheInterfaceAndPatternPages) {
     fs::copy_file(test::kRunDir / "synth.drv", dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
     fs::copy_file(test::kRunDir / "monitor.drv", dir / "monitor.drv");
@@ -42,11 +42,11 @@ TEST_F(MouseRunTest, TapsAreClicksOnTheInterfaceAndPatternPages) {
     Context ctx;
     ASSERT_TRUE(load_document(ctx, (dir / "song.kdz").string()).ok);
     EXPECT_EQ(ctx.settings.current_pattern, 1);
-    // Pattern 2 of the song had no note on line 0 at division 0 before the tap.
+    // The tap on the first cell of pattern 2 took its note away.
     Context original;
     ASSERT_TRUE(load_document(original, (test::kRunDir / "defaults.kdz").string()).ok);
-    EXPECT_LT(find_note_at(original, 1, 0, 0), 0);
-    EXPECT_GE(find_note_at(ctx, 1, 0, 0), 0);
+    EXPECT_GE(find_note_at(original, 1, 0, 0), 0);
+    EXPECT_LT(find_note_at(ctx, 1, 0, 0), 0);
 }
 
 // One drag along row 4 from the first measure to the 28th: the script's

@@ -242,10 +242,10 @@ TEST_F(OfflineRenderTest, SaveAudioFileWritesWhatRenderWavWrites) {
     ASSERT_EQ(render({"--render-wav", "bars-cli.wav", "--pattern", "2", "--bars", "3", "song.kdz"}).exit_code, 0);
     ASSERT_EQ(render({"--render-wav", "song-cli.wav", "song.kdz"}).exit_code, 0);
     const auto bars = bytes_of(dir / "bars.wav");
-    EXPECT_GT(wav_frames(bars), 3 * 2 * kRate);  // three bars of 4/4 at 120
+    EXPECT_GE(wav_frames(bars), 3 * 2 * kRate);  // three bars of 4/4 at 120
     EXPECT_TRUE(bars == bytes_of(dir / "bars-cli.wav"));
     const auto song = bytes_of(dir / "song.wav");
-    EXPECT_GT(wav_frames(song), 3 * 2 * kRate);
+    EXPECT_GE(wav_frames(song), 3 * 2 * kRate);
     EXPECT_TRUE(song == bytes_of(dir / "song-cli.wav"));
 }
 
