@@ -164,7 +164,8 @@ TEST_F(WavfileTest, EachPlaybackIsOneFileAndIdleTimeIsNotRecorded) {
     std::ofstream(dir_.path() / "kadenzo-002.wav") << "the user's";
     t0_ = clock_.now();
     ASSERT_EQ(wav_->open(nullptr), 1);
-    note(100'000'000);  // a note heard while stopped, as a click on the grid plays one
+    clock_.set(t0_ + 100'000'000);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "kadenzo-001.wav"));  // stopped: nothing recorded
     const struct {
         int64_t start_ns, note_ns, stop_ns;
         const char* file;
