@@ -1,7 +1,7 @@
 # The two set-up commands: `make run` and `make test` (see README.md).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-test deps deps-test clean install
+.PHONY: run test build build-test bench deps deps-test clean install
 PREFIX ?= $(HOME)/.local
 
 deps:
@@ -11,15 +11,21 @@ deps-test:
 	@tools/install-deps.sh test
 
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKADENZO_BENCH=OFF
 	cmake --build build -j $(JOBS)
 
 run: build
 	cd build/run && ../kadenzo
 
 build-test: deps-test
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKADENZO_SANITIZE=ON -DKADENZO_TESTS=ON -DKADENZO_BENCH=ON
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKADENZO_SANITIZE=ON -DKADENZO_TESTS=ON -DKADENZO_BENCH=OFF
 	cmake --build build-test -j $(JOBS)
+
+# The benchmark programs, in the Release build where their figures mean
+# something (the sanitizer build of `make test` does not build them).
+bench: deps-test
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKADENZO_BENCH=ON
+	cmake --build build -j $(JOBS)
 
 test: build-test
 	cd build-test && ctest --output-on-failure -j $(JOBS)

@@ -117,14 +117,14 @@ void play_phase(Playback& pb, drivers::JackProbe& recorder, const Phase& phase, 
     if (load > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
     recorder.forget();
     const int64_t press = steady_now_ns();
-    transport(pb, 71, 0);
+    transport(pb, TransportCommand::play_stop);
     const CountTimeline timeline = pb.engine.thread.timeline();
     const int64_t end = press + int64_t{seconds} * 1'000'000'000;
     while (steady_now_ns() < end) {
         pb.sleep_until_tick(50);
         poll_playback(pb);
     }
-    transport(pb, 71, 0);
+    transport(pb, TransportCommand::play_stop);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     stop_load(load);
 

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     double best = 0;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const kadenzo::RenderResult r = kadenzo::render_to_wav(plan, "", "");
+        const kadenzo::RenderResult r = kadenzo::render_to_wav(plan, {scratch, "", ""});
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!r.ok) {
             std::fprintf(stderr, "%s\n", r.error.c_str());

@@ -206,7 +206,7 @@ double play_phase(Bench& bench, Playback& pb, gfx::Kit& kit, const std::vector<s
         ++bench.phase;
     }
     const double cpu0 = cpu_seconds();
-    transport(pb, 71, 0);
+    transport(pb, TransportCommand::play_stop);
     const int64_t end = steady_now_ns() + int64_t{seconds} * 1'000'000'000;
     redraws = 0;
     while (steady_now_ns() < end) {
@@ -218,7 +218,7 @@ double play_phase(Bench& bench, Playback& pb, gfx::Kit& kit, const std::vector<s
             poll_playback(pb);
         }
     }
-    transport(pb, 71, 0);
+    transport(pb, TransportCommand::play_stop);
     return cpu_seconds() - cpu0;
 }
 
@@ -377,13 +377,13 @@ void score_phase(Bench& bench, Playback& pb, Screen& screen, int seconds) {
     ui::toolkit_start(tk);
     ScorePage page(tk, pb, PageServices{});
     page.score_build();
-    page.redraw(nullptr, kScoreRedrawAll);
+    page.redraw(nullptr, kRedrawAll);
     {
         std::lock_guard lock(bench.mutex);
         ++bench.phase;
     }
     const double cpu0 = cpu_seconds();
-    transport(pb, 0, 0);
+    transport(pb, TransportCommand::play_stop);
     const int64_t end = steady_now_ns() + int64_t{seconds} * 1'000'000'000;
     long jumps = 0;
     while (steady_now_ns() < end) {
@@ -393,7 +393,7 @@ void score_phase(Bench& bench, Playback& pb, Screen& screen, int seconds) {
         page.follow_playback();
         jumps += ctx.score.first_measure != first;
     }
-    transport(pb, 0, 0);
+    transport(pb, TransportCommand::play_stop);
     const double cpu = cpu_seconds() - cpu0;
     std::printf("score page following a score of 250 ms measures (%ld view jumps, %.1f a second):\n", jumps,
                 double(jumps) / seconds);

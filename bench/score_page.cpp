@@ -53,7 +53,7 @@ struct Page {
 
 void BM_FullRedraw(benchmark::State& state) {
     Page p;
-    for (auto _ : state) p.page->redraw(nullptr, kScoreRedrawAll);
+    for (auto _ : state) p.page->redraw(nullptr, kRedrawAll);
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
 

@@ -3,7 +3,7 @@
 # only when the tool changes, so a defaults.kdz the user saved over it stays
 # until then.
 add_executable(mkdefaults ${CMAKE_CURRENT_SOURCE_DIR}/mkdefaults.cpp)
-target_link_libraries(mkdefaults PRIVATE kadenzo_files)
+target_link_libraries(mkdefaults PRIVATE kadenzo_formats)
 add_custom_command(
   OUTPUT ${KADENZO_RUN_DIR}/defaults.kdz
   COMMAND mkdefaults ${KADENZO_RUN_DIR}

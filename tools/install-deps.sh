@@ -4,7 +4,7 @@
 # prints the one command to run and fails.
 set -euo pipefail
 
-run_packages=(cmake g++ make pkg-config libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
+run_packages=(cmake g++ make pkg-config libsdl2-dev libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont
   libjack-jackd2-dev libasound2-dev libpng-dev zlib1g-dev console-setup-linux)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   jackd2 xvfb xauth xdotool midicsv aubio-tools fluidsynth sox openttd-openmsx stress-ng ccache)

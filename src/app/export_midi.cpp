@@ -1,7 +1,7 @@
 // Exporting a MIDI file from the command line, without a window: the
 // document named on the command line (else "defaults.kdz") rendered in the
 // layout named by --layout. Exit code 0 when the file was written; else one
-// line that says why, and 1 (2 for a malformed option).
+// line that says why, and 1 (2 for a malformed option or an unknown layout).
 #include <cstdio>
 #include <string>
 
@@ -33,7 +33,7 @@ void Program::export_midi_file() {
     };
     if (!o.error.empty()) fail(2, o.error);
     const int layout = o.layout.empty() ? kSmfDefaultLayout : smf_layout_by_name(o.layout);
-    if (layout < 0) fail(1, "kadenzo: no layout \"" + o.layout + "\"; the layouts are " + layout_names());
+    if (layout < 0) fail(2, "kadenzo: no layout \"" + o.layout + "\"; the layouts are " + layout_names());
     take_options();  // which arguments are options, so that the last other one names the document
     const auto& args = startup.arguments;
     const std::string document = !args.empty() && !startup.is_option.back() ? args.back() : kDefaultDocument;

@@ -12,12 +12,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "app/signal_watcher.h"
 #include "core/context.h"
 #include "core/division_ticks.h"
 #include "core/file_search.h"
+#include "core/settings_folder.h"
 #include "drivers/render_backend.h"
 #include "drivers/wav_writer.h"
 #include "files/document_file.h"
@@ -37,7 +40,6 @@ constexpr int kTailSeconds = 5;
 // -90 dBFS: below it the tail counts as decayed.
 const float kTailFloor = static_cast<float>(std::pow(10.0, -90.0 / 20.0));
 constexpr uint32_t kDefaultSeed = 1;
-constexpr const char* kBankFile = "kadenzo.ibk";
 
 bool parse_number(const std::string& text, int64_t low, int64_t high, int64_t& out) {
     int64_t v = 0;
@@ -50,9 +52,8 @@ bool parse_number(const std::string& text, int64_t low, int64_t high, int64_t& o
 
 // --layout, --pattern and --bars into the plan; the message when they clash.
 std::string take_layout(const platform::PlatformOptions& o, RenderPlan& plan) {
-    // The MIDI export's layout names say the same: score-... or patterns-...
-    const bool score = o.layout == "score" || o.layout.starts_with("score-");
-    const bool patterns = o.layout == "patterns" || o.layout.starts_with("patterns-");
+    const bool score = o.layout == "score";
+    const bool patterns = o.layout == "patterns";
     if (!o.layout.empty() && !score && !patterns)
         return "kadenzo: unknown layout \"" + o.layout + "\" (score or patterns, or --pattern N)";
     if (patterns) plan.layout = RenderLayout::patterns;
@@ -90,7 +91,7 @@ int arrange_score(Context& ctx, const RenderPlan& plan) {
 // The score page's playback from measure 0, once, on the internal clock,
 // with no clock bytes; the metronome only when asked.
 void set_up_playback(Context& ctx, const RenderPlan& plan) {
-    ctx.settings.current_page = 1;
+    ctx.settings.current_page = page_value(PageId::score);
     ctx.settings.clock_source = 0;
     ctx.play_settings.play_range_mode = 0;
     ctx.play_settings.loop_play = 0;
@@ -121,11 +122,13 @@ std::string load_named_document(Context& ctx, const std::string& document) {
 // One render: the playback, the synthesizer and the file.
 class Render {
 public:
-    Render(const RenderPlan& plan, const std::string& data_dir) : plan_(plan) {
+    Render(const RenderPlan& plan, const RenderPlaces& places, const std::atomic<int>* stop)
+        : plan_(plan), stop_(stop) {
         ctx_ = std::make_unique<Context>();
         PlaybackOptions options;
         options.hand_clock = true;
-        options.manager.data_directory = data_dir;
+        options.manager.directory = places.settings_dir;
+        options.manager.data_directory = places.data_dir;
         options.manager.clock = [this] { return now_ns_; };
         // Whatever driver is installed, its settings are played by the synthesizer.
         options.manager.factory = [](std::string_view, const drivers::BackendOptions& o) {
@@ -144,8 +147,10 @@ private:
     bool play(RenderResult& result);
     bool render_until(int64_t frame);
     bool render_tail(RenderResult& result);
+    bool stopped() const { return stop_ && stop_->load(std::memory_order_relaxed) != 0; }
 
     const RenderPlan& plan_;
+    const std::atomic<int>* stop_;
     int64_t now_ns_ = 0;  // the virtual clock: the time of the division being played
     std::unique_ptr<Context> ctx_;
     std::unique_ptr<Playback> pb_;
@@ -156,21 +161,24 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+// The installed driver as the window would open it; its failure (the bank,
+// the SoundFont, a damaged kadenzo.sed) is the render's message.
 bool Render::open_synth(std::string& error) {
-    std::string bank_error;
-    if (!drivers::read_bank_file(kBankFile, bank_error)) {
-        error = "kadenzo: " + bank_error;
-        return false;
-    }
     load_interface(*ctx_, pb_->manager);
     const uint16_t id = active_driver_id(*ctx_);
     synth_ = id ? dynamic_cast<drivers::RenderBackend*>(pb_->manager.backend(id)) : nullptr;
-    if (!synth_) error = "kadenzo: no interface driver (kadenzo.sed) to take the synthesizer's settings from";
-    return synth_ != nullptr;
+    if (synth_) return true;
+    std::string why = pb_->manager.open_failure;
+    if (why.empty()) why = "no interface driver (kadenzo.sed) to take the synthesizer's settings from";
+    for (char& c : why)
+        if (c == '\n' || c == '\r') c = ' ';
+    error = "kadenzo: " + why;
+    return false;
 }
 
 bool Render::render_until(int64_t frame) {
     while (synth_->position() < frame) {
+        if (stopped()) return false;
         const int n = static_cast<int>(std::min<int64_t>(kChunkFrames, frame - synth_->position()));
         synth_->render(scratch_.data(), n);
         if (!wav_.write(scratch_.data(), static_cast<std::size_t>(n))) return false;
@@ -182,7 +190,7 @@ bool Render::render_until(int64_t frame) {
 bool Render::play(RenderResult& result) {
     Context& ctx = *ctx_;
     ClockEngine& engine = pb_->engine;
-    transport(*pb_, 0, 0);
+    transport(*pb_, TransportCommand::play_stop);
     if (ctx.play.playing == 0) {
         result.error = "kadenzo: the clock can't run at tempo " + std::to_string(ctx.settings.tempo);
         return false;
@@ -216,6 +224,7 @@ bool Render::play(RenderResult& result) {
 bool Render::render_tail(RenderResult& result) {
     const int64_t last = result.song_frames + int64_t{kTailSeconds} * drivers::RenderBackend::SAMPLE_RATE;
     while (synth_->position() < last) {
+        if (stopped()) return false;
         const int n = static_cast<int>(std::min<int64_t>(kTailBlockFrames, last - synth_->position()));
         synth_->render(scratch_.data(), n);
         const auto end = scratch_.begin() + kChannels * n;
@@ -239,9 +248,16 @@ RenderResult Render::run(int measures) {
     const bool written = play(result) && render_tail(result);
     result.total_frames = wav_.frames_written();
     if (plan_.progress) std::fputc('\n', stderr);
+    if (stopped()) {
+        wav_.discard();
+        result.stopped_by = stop_->load();
+        result.error = "kadenzo: the render was stopped by signal " + std::to_string(result.stopped_by) + " (" +
+                       strsignal(result.stopped_by) + "); " + plan_.wav_file + " was not written";
+        return result;
+    }
     if (!written || !wav_.close()) {
         wav_.discard();
-        if (result.error.empty()) result.error = "kadenzo: can't write to file " + plan_.wav_file;
+        if (result.error.empty()) result.error = "kadenzo: can't write to file " + plan_.wav_file + ": " + wav_.error();
         return result;
     }
     result.ok = true;
@@ -279,11 +295,10 @@ RenderPlanResult make_render_plan(const platform::PlatformOptions& options) {
     return out;
 }
 
-RenderResult render_to_wav(const RenderPlan& plan, const std::string& data_dir,
-                           const std::string& path_variable) {
-    Render render(plan, data_dir);
+RenderResult render_to_wav(const RenderPlan& plan, const RenderPlaces& places, const std::atomic<int>* stop) {
+    Render render(plan, places, stop);
     Context& ctx = render.ctx();
-    set_search_path(ctx.search_path, path_variable);
+    set_search_path(ctx.search_path, places.path_variable);
     RenderResult failed;
     if (!plan.document_bytes.empty()) {
         if (!load_document_bytes(ctx, plan.document_bytes).ok) {
@@ -315,10 +330,18 @@ std::optional<int> render_from_command_line(const ProgramEnvironment& env) {
         std::fprintf(stderr, "%s\n", plan.error.c_str());
         return 2;
     }
-    const RenderResult result = render_to_wav(*plan.plan, env.data_dir, env.path_variable);
+    // A full disk or a file-size limit fails a write; a signal stops the
+    // render between two blocks: either way the temporary file goes.
+    ignore_write_signals();
+    std::atomic<int> stop{0};
+    const SignalWatcher signals([&stop](int signal_number) { stop.store(signal_number); });
+    std::error_code ec;
+    const SettingsFolder folder = choose_settings_folder(std::filesystem::current_path(ec), env.config_home, env.data_dir);
+    if (!folder.message.empty()) std::fprintf(stderr, "%s\n", folder.message.c_str());
+    const RenderResult result = render_to_wav(*plan.plan, {folder.dir, env.data_dir, env.path_variable}, &stop);
     if (!result.ok) {
         std::fprintf(stderr, "%s\n", result.error.c_str());
-        return 1;
+        return result.stopped_by ? 128 + result.stopped_by : 1;
     }
     return 0;
 }

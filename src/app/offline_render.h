@@ -4,7 +4,9 @@
 // real time and without a window or a sound card.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,18 +49,32 @@ RenderPlanResult make_render_plan(const platform::PlatformOptions& options);
 struct RenderResult {
     bool ok = false;
     std::string error;          // one line, for the user
+    int stopped_by = 0;         // the signal that stopped the render, else 0
     int64_t song_frames = 0;    // up to the end of the last measure
     int64_t total_frames = 0;   // with the tail
     int measures = 0;
 };
 
-// Renders the plan; no file is left under the target's name on failure.
-// `data_dir` is the program's data directory (searched for the drivers).
-RenderResult render_to_wav(const RenderPlan& plan, const std::string& data_dir,
-                           const std::string& path_variable);
+// Where the render finds what the window would: the settings folder (the
+// installed driver kadenzo.sed and kadenzo.ibk), the data directory and the
+// search path (both searched for the driver after the settings folder).
+struct RenderPlaces {
+    std::filesystem::path settings_dir;
+    std::string data_dir;
+    std::string path_variable;
+};
+
+// Renders the plan; no file, nor a temporary one, is left under the
+// target's name on failure. The render stops as soon as `stop` holds a
+// non-zero value (a signal's number), and then fails with a line that
+// says so.
+RenderResult render_to_wav(const RenderPlan& plan, const RenderPlaces& places,
+                           const std::atomic<int>* stop = nullptr);
 
 // For main: nothing when the command line asks for no render, else the
-// process's exit code after the render (its message on standard error).
+// process's exit code after the render (its message on standard error): 0,
+// 1 when it failed, 2 for options that are wrong, 128 + the signal's number
+// when SIGINT, SIGTERM or SIGHUP ended it.
 std::optional<int> render_from_command_line(const ProgramEnvironment& env);
 
 }  // namespace kadenzo

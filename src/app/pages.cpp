@@ -18,8 +18,8 @@ namespace kadenzo {
 
 namespace {
 
-pattern::PageServices page_services(Program& program) {
-    pattern::PageServices s;
+PageServices page_services(Program& program) {
+    PageServices s;
     s.ask_save_work = [&program](std::string_view label) { return program.ask_save_work(label); };
     s.quit_command = [&program] { program.quit_command(); };
     s.answer_quit_request = [&program] { program.answer_quit_request(); };
@@ -28,63 +28,12 @@ pattern::PageServices page_services(Program& program) {
     return s;
 }
 
-class PatternPageEntry final : public Page {
-public:
-    explicit PatternPageEntry(Program& program) : page_(*program.tk, *program.playback, page_services(program), make_page_dialogs(program)) {}
-    int run(Program&, int) override { return page_.run(); }
-    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
-
-private:
-    pattern::PatternPage page_;
-};
-
-class ScorePageEntry final : public Page {
-public:
-    explicit ScorePageEntry(Program& program)
-        : page_(*program.tk, *program.playback, page_services(program), make_page_dialogs(program)) {}
-    int run(Program&, int) override { return page_.run(); }
-    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
-
-private:
-    ScorePage page_;
-};
-
-class LibrarianPageEntry final : public Page {
-public:
-    explicit LibrarianPageEntry(Program& program)
-        : page_(*program.tk, *program.playback, page_services(program), make_page_dialogs(program)) {}
-    int run(Program&, int) override { return page_.run(); }
-    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
-
-private:
-    pages::LibrarianPage page_;
-};
-
-class NotepadPageEntry final : public Page {
-public:
-    explicit NotepadPageEntry(Program& program) : page_(*program.tk, *program.playback, page_services(program)) {}
-    int run(Program&, int) override { return page_.run(); }
-    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
-
-private:
-    pages::NotepadPage page_;
-};
-
-class InterfacePageEntry final : public Page {
-public:
-    explicit InterfacePageEntry(Program& program) : page_(*program.tk, *program.playback, interface_services(program)) {}
-    int run(Program&, int previous) override { return page_.run(previous); }
-    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
-
-private:
-    static iface::InterfaceServices interface_services(Program& program) {
-        iface::InterfaceServices s;
-        s.driver_dir = program.driver_directory();
-        s.answer_quit_request = [&program] { program.answer_quit_request(); };
-        return s;
-    }
-    iface::InterfacePage page_;
-};
+iface::InterfaceServices interface_services(Program& program) {
+    iface::InterfaceServices s;
+    s.driver_dir = program.driver_directory();
+    s.answer_quit_request = [&program] { program.answer_quit_request(); };
+    return s;
+}
 
 // The design dialogs come from the pattern library, which the import page
 // does not depend on; the busy indicator shows while the import runs.
@@ -99,26 +48,21 @@ midiload::SmfLoadServices smf_load_services(Program& program) {
     return s;
 }
 
-class SmfLoadPageEntry final : public Page {
-public:
-    explicit SmfLoadPageEntry(Program& program) : page_(*program.tk, smf_load_services(program)) {}
-    int run(Program&, int previous) override { return page_.run(previous); }
-    void redraw(const gfx::Rect* rect, int flags) override { page_.redraw(rect, flags); }
-
-private:
-    midiload::SmfLoadPage page_;
-};
-
 }  // namespace
 
 void register_pages(Program& program) {
     if (!program.tk || !program.playback) return;
-    program.set_page(kPatternPage, std::make_unique<PatternPageEntry>(program));
-    program.set_page(kScorePage, std::make_unique<ScorePageEntry>(program));
-    program.set_page(kLibrarianPage, std::make_unique<LibrarianPageEntry>(program));
-    program.set_page(kNotepadPage, std::make_unique<NotepadPageEntry>(program));
-    program.set_page(kMidiLoadPage, std::make_unique<SmfLoadPageEntry>(program));
-    program.set_page(kInterfacePage, std::make_unique<InterfacePageEntry>(program));
+    ui::Toolkit& tk = *program.tk;
+    Playback& pb = *program.playback;
+    program.set_page(PageId::pattern, std::make_unique<pattern::PatternPage>(tk, pb, page_services(program),
+                                                                            make_page_dialogs(program)));
+    program.set_page(PageId::score,
+                     std::make_unique<ScorePage>(tk, pb, page_services(program), make_page_dialogs(program)));
+    program.set_page(PageId::librarian, std::make_unique<pages::LibrarianPage>(tk, pb, page_services(program),
+                                                                              make_page_dialogs(program)));
+    program.set_page(PageId::notepad, std::make_unique<pages::NotepadPage>(tk, pb, page_services(program)));
+    program.set_page(PageId::midi_load, std::make_unique<midiload::SmfLoadPage>(tk, smf_load_services(program)));
+    program.set_page(PageId::interface, std::make_unique<iface::InterfacePage>(tk, pb, interface_services(program)));
 }
 
 }  // namespace kadenzo

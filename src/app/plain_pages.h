@@ -9,11 +9,13 @@
 
 #include <memory>
 
-#include "app/page.h"
+#include "ui/page.h"
 
 namespace kadenzo {
 
-std::unique_ptr<Page> make_plain_page(Program& program, int number);
+class Program;
+
+std::unique_ptr<ui::Page> make_plain_page(Program& program, PageId id);
 
 // What one key does on plain page `number`: the next page, kStayOnPage, or
 // kQuitCommand (Alt-Q). previous is the page to go back to from 4 and 5.

@@ -65,36 +65,39 @@ Program::~Program() {
     platform.close();
 }
 
-void Program::set_page(int number, std::unique_ptr<Page> page_object) {
-    if (number < 0 || number >= kPages) return;
+void Program::set_page(PageId id, std::unique_ptr<ui::Page> page_object) {
+    const int number = page_value(id);
+    if (!valid_page(number)) return;
     pages[number] = std::move(page_object);
     register_redraw(number);
 }
 
 void Program::register_redraw(int number) {
     if (!tk) return;
-    Page* p = pages[number].get();
+    ui::Page* p = pages[number].get();
     tk->page_redraw[number] = p ? ui::PageRedraw([p](const gfx::Rect* rect, int flags) { p->redraw(rect, flags); })
                                 : ui::PageRedraw();
 }
 
-Page& Program::page(int number) {
-    if (number < 0 || number >= kPages) {
+ui::Page& Program::page(PageId id) {
+    const int number = page_value(id);
+    if (!valid_page(number)) {
         char message[48];
         std::snprintf(message, sizeof message, "Program Flaw: page %d", number);
         fatal(*ctx, message, true);
     }
-    if (!pages[number]) set_page(number, make_plain_page(*this, number));
+    if (!pages[number]) set_page(id, make_plain_page(*this, id));
     return *pages[number];
 }
 
 void Program::run_pages() {
     ctx->settings.work_changed = 0;
-    int next = ctx->drv.driver_ready == -1 ? kInterfacePage : kPatternPage;
+    PageId next = ctx->drv.driver_ready == -1 ? PageId::interface : PageId::pattern;
     for (;;) {
-        // Pages 4 and 5 go back to the page that ran before them.
-        const int previous = ctx->settings.current_page;
-        next = page(next).run(*this, previous);
+        // The pages without a menu bar go back to the page that ran before them.
+        const int current = ctx->settings.current_page;
+        const PageId previous = valid_page(current) ? page_at(current) : PageId::pattern;
+        next = page(next).run(previous);
     }
 }
 

@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/page.h"
 #include "app/program_platform.h"
 #include "app/signal_watcher.h"
 #include "app/title_screen.h"
@@ -27,6 +26,7 @@
 #include "gfx/kit.h"
 #include "platform/options.h"
 #include "playback/playback.h"
+#include "ui/page.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo {
@@ -86,9 +86,9 @@ public:
     // Runs page after page, first page 5 when no driver could be opened,
     // else page 0. Never returns: the program ends by quitting or fatal.
     [[noreturn]] void run_pages();
-    // The page for a page number; the numbers without one run a plain page
-    // with that page's menu bar.
-    void set_page(int number, std::unique_ptr<Page> page);
+    // The page object of a page; a page without one runs a plain page with
+    // that page's menu bar.
+    void set_page(PageId id, std::unique_ptr<ui::Page> page);
 
     // --- Services for the pages ---
     // "Your Work Has Changed!" with label as the third button; "Save Work"
@@ -127,7 +127,7 @@ public:
     std::unique_ptr<Context> ctx;
     std::unique_ptr<ui::Toolkit> tk;
     std::unique_ptr<Playback> playback;
-    std::array<std::unique_ptr<Page>, kPages> pages;
+    std::array<std::unique_ptr<ui::Page>, kPageCount> pages;
     // Undo and redo of the document, shared by the editing pages.
     UndoHistory undo;
 
@@ -165,7 +165,7 @@ private:
     bool save_error_file(Context& c);
     [[noreturn]] void exit(int code);
 
-    Page& page(int number);
+    ui::Page& page(PageId id);
     void register_redraw(int number);
     void apply_colours();
 };

@@ -225,11 +225,11 @@ void Program::build_toolkit() {
     ctx->hooks.show_message = [this](Context&, int n) { return ui::show_message(*tk, n) != 0; };
     ctx->hooks.redraw_page = [this](Context& c) {
         const int p = c.settings.current_page;
-        if (p < 0 || p >= kPages || !tk->page_redraw[p]) return;
+        if (p < 0 || p >= kPageCount || !tk->page_redraw[p]) return;
         const gfx::Rect screen = gfx::full_screen();
         tk->page_redraw[p](&screen, -1);
     };
-    for (int n = 0; n < kPages; ++n) register_redraw(n);
+    for (int n = 0; n < kPageCount; ++n) register_redraw(n);
 }
 
 void Program::apply_colours() {

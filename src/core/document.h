@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/page_id.h"
+
 namespace kadenzo {
 
 inline constexpr int kPatternCount = 50;
@@ -16,6 +18,8 @@ inline constexpr int kMaxDivisionsPerBeat = 32;
 inline constexpr int kMaxMeasureDivisions = 64;
 inline constexpr int kNotePoolSize = 6400;
 inline constexpr int kMeasureSlots = 2000;
+// The score page shows this many measures at once; a score never has fewer.
+inline constexpr int kVisibleMeasures = 28;
 inline constexpr int kProgramSetSize = 16;
 inline constexpr int kLoudnessSteps = 10;
 inline constexpr int kSwingSteps = 11;

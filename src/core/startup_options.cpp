@@ -3,8 +3,11 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
+#include <span>
 #include <string_view>
+#include <vector>
+
+#include "core/file_access.h"
 
 namespace kadenzo {
 
@@ -87,9 +90,9 @@ std::optional<int16_t> detect_graphics_device(uint16_t f) {
 }
 
 std::optional<DeviceCodes> read_settings_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char b[6];
-    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return std::nullopt;
+    // Read without blocking: kadenzo.ini may be anything, a named pipe too.
+    std::vector<uint8_t> b;
+    if (read_regular_file(path, 6, b) != ReadStatus::ok || b.size() < 6) return std::nullopt;
     if ((b[0] | b[1] << 8) != kSettingsMagic) return std::nullopt;
     DeviceCodes codes;
     codes.mouse_type = static_cast<int16_t>(b[2] | b[3] << 8);
@@ -106,19 +109,7 @@ bool write_settings_file(const std::string& path, const DeviceCodes& codes) {
     word(kSettingsMagic, b);
     word(codes.mouse_type, b + 2);
     word(codes.graphics_device, b + 4);
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out.write(reinterpret_cast<const char*>(b), sizeof b) || !out.flush()) {
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return replace_file_bytes(path, std::span<const uint8_t>(b, sizeof b));
 }
 
 std::string format_debug_report(const DebugReport& r) {

@@ -3,11 +3,14 @@
 #include "drivers/synth_renderer.h"
 
 #include <fluidsynth.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <vector>
+
+#include "core/file_access.h"
 
 namespace kadenzo::drivers {
 
@@ -20,6 +23,8 @@ constexpr int DRUM_BANK = 128;
 // After the last voice ends, reverb and chorus still ring for a while; past
 // this many seconds the output is silence and is written without synthesis.
 constexpr int QUIET_SECONDS = 4;
+// The bank file's one line is a path.
+constexpr std::size_t MAX_BANK_FILE_BYTES = 4096;
 
 // (a * b) / d rounded to nearest, for a up to about a day in nanoseconds.
 int64_t scale_rounded(int64_t a, int64_t b, int64_t d) {
@@ -49,22 +54,29 @@ int64_t frames_to_ns(int64_t frames, int sample_rate) {
 
 std::optional<std::filesystem::path> read_bank_file(const std::filesystem::path& bank_path,
                                                      std::string& error) {
-    std::ifstream in(bank_path);
-    if (!in) {
-        error = "can't read the instrument bank " + bank_path.string() + ": " + std::strerror(errno);
+    // One line naming a file: a few KiB at most. Read without blocking and
+    // with that bound, whatever the name has been linked to.
+    std::vector<uint8_t> bytes;
+    const ReadStatus read = read_regular_file(bank_path.string(), MAX_BANK_FILE_BYTES, bytes, true);
+    if (read != ReadStatus::ok) {
+        error = "can't read the instrument bank " + bank_path.string() + ": " + read_status_reason(read, errno);
+        if (read == ReadStatus::too_long)
+            error += " (more than " + std::to_string(MAX_BANK_FILE_BYTES) + " bytes for the name of a SoundFont)";
         return std::nullopt;
     }
-    std::string line;
-    std::getline(in, line);
-    std::filesystem::path font = trim(line);
+    const std::string text(bytes.begin(), bytes.end());
+    std::filesystem::path font = trim(text.substr(0, text.find('\n')));
     if (font.empty()) {
         error = "the instrument bank " + bank_path.string() + " names no SoundFont";
         return std::nullopt;
     }
     if (font.is_relative()) font = bank_path.parent_path() / font;
     const std::string named = "the SoundFont " + font.string() + " (named in " + bank_path.string() + ")";
-    if (!std::ifstream(font, std::ios::binary)) {
-        error = "can't read " + named + ": " + std::strerror(errno);
+    // FluidSynth opens the file itself, and would wait forever on a named pipe.
+    std::vector<uint8_t> start;
+    const ReadStatus font_read = read_regular_file(font.string(), 12, start);
+    if (font_read != ReadStatus::ok) {
+        error = "can't read " + named + ": " + read_status_reason(font_read, errno);
         return std::nullopt;
     }
     if (!fluid_is_soundfont(font.c_str())) {
@@ -75,6 +87,12 @@ std::optional<std::filesystem::path> read_bank_file(const std::filesystem::path&
 }
 
 SynthRenderer::SynthRenderer(int sample_rate) : sample_rate_(sample_rate) {
+    // FluidSynth's own log lines would come before, and beside, the one line
+    // that says what failed (a damaged SoundFont): the results say it all.
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, nullptr, nullptr);
+    // libinstpatch, which FluidSynth asks about a file it cannot read as a
+    // SoundFont, complains through GLib's log: not shown either.
+    g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     settings_ = new_fluid_settings();
     if (!settings_) return;
     fluid_settings_setnum(settings_, "synth.sample-rate", sample_rate);

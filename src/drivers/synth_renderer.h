@@ -26,7 +26,8 @@ int64_t frames_to_ns(int64_t frames, int sample_rate);
 
 // The SoundFont named by an instrument bank file ("kadenzo.ibk": one line
 // holding the path; a relative path is taken from the bank file's directory).
-// Nothing, with `error` set, when the bank file or its SoundFont is missing.
+// Nothing, with `error` set, when the bank file or its SoundFont is missing,
+// is not a regular file, or the bank is longer than a path can be.
 std::optional<std::filesystem::path> read_bank_file(const std::filesystem::path& bank_path,
                                                      std::string& error);
 

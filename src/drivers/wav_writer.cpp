@@ -30,17 +30,6 @@ void put_u32(std::vector<uint8_t>& out, uint32_t v) {
 
 void put_tag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
-bool write_all(int fd, const uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool pwrite_all(int fd, const uint8_t* data, std::size_t size, off_t offset) {
     while (size > 0) {
         ssize_t n = ::pwrite(fd, data, size, offset);
@@ -51,23 +40,6 @@ bool pwrite_all(int fd, const uint8_t* data, std::size_t size, off_t offset) {
         offset += n;
     }
     return true;
-}
-
-// A new file beside `path` that nobody else uses; -1 when the directory
-// cannot take one.
-int create_temporary(const std::filesystem::path& path, std::filesystem::path& temp_path) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_path = path;
-        std::string suffix(1, '.');
-        suffix += std::to_string(::getpid());
-        suffix += '-';
-        suffix += std::to_string(attempt);
-        suffix += ".tmp";
-        temp_path += suffix;
-        const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -96,11 +68,11 @@ WavWriter::~WavWriter() { discard(); }
 
 namespace {
 // Built step by step: g++ 12 warns falsely (-Wrestrict) about "literal" + string.
-std::string write_error(const std::filesystem::path& path) {
+std::string write_error(const std::filesystem::path& path, const std::string& why) {
     std::string error = "can't write ";
     error += path.string();
     error += ": ";
-    error += std::strerror(errno);
+    error += why;
     return error;
 }
 }  // namespace
@@ -108,18 +80,12 @@ std::string write_error(const std::filesystem::path& path) {
 bool WavWriter::open(const std::filesystem::path& path, int sample_rate, int channels,
                      std::string& error) {
     discard();
-    fd_ = create_temporary(path, temp_path_);
-    if (fd_ < 0) {
-        error = write_error(path);
-        return false;
-    }
-    path_ = path;
     failed_ = false;
     channels_ = channels;
     frames_ = 0;
-    auto header = wav_header(sample_rate, channels, 0);
-    if (!write_all(fd_, header.data(), header.size())) {
-        error = write_error(path);
+    const auto header = wav_header(sample_rate, channels, 0);
+    if (!file_.open(path.string()) || !file_.write(header)) {
+        error = write_error(path, file_.error());
         discard();
         return false;
     }
@@ -127,7 +93,7 @@ bool WavWriter::open(const std::filesystem::path& path, int sample_rate, int cha
 }
 
 bool WavWriter::write(const float* interleaved, std::size_t frames) {
-    if (fd_ < 0) return false;
+    if (!file_.is_open()) return false;
     std::size_t frame_bytes = static_cast<std::size_t>(channels_) * BYTES_PER_SAMPLE;
     uint64_t used = static_cast<uint64_t>(frames_) * frame_bytes;
     frames = std::min<uint64_t>(frames, (MAX_DATA_BYTES - used) / frame_bytes);
@@ -140,7 +106,7 @@ bool WavWriter::write(const float* interleaved, std::size_t frames) {
         buffer_[2 * i] = static_cast<uint8_t>(s & 0xFF);
         buffer_[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(s) >> 8) & 0xFF);
     }
-    if (!write_all(fd_, buffer_.data(), buffer_.size())) {
+    if (!file_.write(buffer_)) {
         failed_ = true;
         return false;
     }
@@ -154,24 +120,18 @@ bool WavWriter::patch_sizes() {
     std::vector<uint8_t> riff_size, data_size;
     put_u32(riff_size, 36 + data_bytes);
     put_u32(data_size, data_bytes);
-    return pwrite_all(fd_, riff_size.data(), 4, 4) && pwrite_all(fd_, data_size.data(), 4, 40);
+    return pwrite_all(file_.fd(), riff_size.data(), 4, 4) && pwrite_all(file_.fd(), data_size.data(), 4, 40);
 }
 
 bool WavWriter::close() {
-    if (fd_ < 0) return true;
-    bool ok = !failed_ && patch_sizes() && ::fsync(fd_) == 0;
-    ok = ::close(fd_) == 0 && ok;
-    fd_ = -1;
-    ok = ok && ::rename(temp_path_.c_str(), path_.c_str()) == 0;
-    if (!ok) ::unlink(temp_path_.c_str());
-    return ok;
+    if (!file_.is_open()) return true;
+    if (failed_ || !patch_sizes()) {
+        discard();
+        return false;
+    }
+    return file_.commit();
 }
 
-void WavWriter::discard() {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    fd_ = -1;
-    ::unlink(temp_path_.c_str());
-}
+void WavWriter::discard() { file_.discard(); }
 
 }  // namespace kadenzo::drivers

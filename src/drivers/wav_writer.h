@@ -1,7 +1,9 @@
 // A 16-bit PCM WAV file, shared by the WAV-file driver and the offline render:
 // the samples go into a temporary file beside the target, which replaces the
 // target only when close() has patched the sizes, so a failed or abandoned
-// recording never leaves a partial file under the target's name.
+// recording never leaves a partial file under the target's name. The target
+// follows the rules of every save: links are written through, and only a
+// regular file is replaced.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "core/file_access.h"
 
 namespace kadenzo::drivers {
 
@@ -24,7 +28,7 @@ public:
     // Creates the temporary file beside `path` and writes a header for no samples.
     bool open(const std::filesystem::path& path, int sample_rate, int channels,
               std::string& error);
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return file_.is_open(); }
     // Appends interleaved float frames, clipped to 16 bits.
     bool write(const float* interleaved, std::size_t frames);
     // Patches the sizes and renames the temporary file over the target;
@@ -34,14 +38,14 @@ public:
     void discard();
 
     int64_t frames_written() const { return frames_; }
+    // Why the last write or close failed ("File too large", ...).
+    const std::string& error() const { return file_.error(); }
 
 private:
     bool patch_sizes();
 
-    int fd_ = -1;
+    ReplacingFile file_;
     bool failed_ = false;  // a write failed: close() keeps the target
-    std::filesystem::path path_;
-    std::filesystem::path temp_path_;
     int channels_ = 2;
     int64_t frames_ = 0;
     std::vector<uint8_t> buffer_;

@@ -23,7 +23,7 @@ void read_score_entries(ByteReader& r, int empty_marker, std::array<int16_t, kMe
 void read_score_fields(ByteReader& r, int empty_marker, int16_t& measure_count,
                        int16_t& first_measure, int16_t& number_interval,
                        std::array<int16_t, kMeasureSlots>& score) {
-    measure_count = r.i16_in(28, kMeasureSlots, "measure count");
+    measure_count = r.i16_in(kVisibleMeasures, kMeasureSlots, "measure count");
     first_measure = r.i16();
     number_interval = r.i16_in(1, 999, "measure number interval");
     read_score_entries(r, empty_marker, score);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/division_ticks.h"
+#include "core/redraw_flags.h"
 #include "files/document_file.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -244,7 +245,7 @@ Outcome FileDialog::act() {
     case FILE_LOAD_SCORE:
         if (k_load_score(ctx_) != 0) return failed(kCantRead);
         ctx_.settings.work_changed = 1;
-        return done(ctx_.settings.current_page == 1 ? -1 : 0);
+        return done(ctx_.settings.current_page == PageId::score ? -1 : 0);
     case FILE_VIEW_PATTERNS:
         return k_file_patterns(ctx_, 4, 0, 0) == 0 ? done(kRedrawViewedNames) : failed(kCantRead);
     case FILE_LOAD_KIT:

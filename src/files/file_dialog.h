@@ -24,9 +24,6 @@ inline constexpr int FILE_SELECT_MIDI = 8;
 // WAV file, through the services' renderer.
 inline constexpr int FILE_SAVE_AUDIO = 9;
 
-// Redraw flag of the librarian: its list of the viewed file's names.
-inline constexpr int kRedrawViewedNames = 0x80;
-
 // What the dialog needs from the layers above the files: each may be left
 // empty until the layer exists (a missing loader reads as a file that cannot
 // be read).

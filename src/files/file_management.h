@@ -10,10 +10,12 @@
 
 namespace kadenzo {
 
-// The file-mask field and a new name take at most 12 characters;
-// a picked name is kept in 13 bytes with its zero.
+// The file-mask field takes at most 12 characters, a new name as many as
+// the program's name buffers hold; a picked name is kept whole, however
+// long the system allows it to be (the listing may show it cut).
 inline constexpr int kFileSpecChars = 12;
-inline constexpr int kChosenFileSize = 13;
+inline constexpr int kNewNameChars = kFileNameSize - 1;
+inline constexpr int kChosenFileSize = 256;
 
 // "Delete Files from Disk" and "Rename Files on Disk". Both close with a
 // restore-only request (0).

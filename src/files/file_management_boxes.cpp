@@ -16,7 +16,8 @@ namespace kadenzo {
 
 namespace {
 
-const gfx::Rect kBox(190, 163, 506, 258);
+// Wide enough for a name of kNewNameChars characters in the entry field.
+const gfx::Rect kBox(150, 163, 546, 258);
 
 // Puts back what the box covered, or erases it and reports the loss.
 void close_box(ui::Toolkit& tk, const std::vector<uint8_t>& saved, bool& lost) {
@@ -30,13 +31,18 @@ void close_box(ui::Toolkit& tk, const std::vector<uint8_t>& saved, bool& lost) {
     ui::tick(tk);
 }
 
+// A name longer than the field is shown cut, ending in "~" as the listing
+// does; the file acted on is the whole name.
 void draw_name(ui::Toolkit& tk, const gfx::Rect& r, const std::string& name) {
-    ui::draw_label(tk, r, name);
+    std::string shown = name;
+    const int room = r.x2 - r.x1 - 2 * ui::text_width(tk, " ");
+    while (shown.size() > 1 && ui::text_width(tk, shown) > room) shown = shown.substr(0, shown.size() - 2) + "~";
+    ui::draw_label(tk, r, shown);
     ui::invert_inside(tk, r);
 }
 
 const gfx::Rect kDeleteText(260, 223, 460, 234);
-const gfx::Rect kDeleteName(300, 207, 420, 220);
+const gfx::Rect kDeleteName(160, 207, 536, 220);
 const gfx::Rect kNo(275, 178, 357, 197);
 const gfx::Rect kYes(366, 179, 446, 196);
 
@@ -59,8 +65,8 @@ int delete_answer(ui::Toolkit& tk) {
     }
 }
 
-const gfx::Rect kOldName(329, 228, 449, 241);
-const gfx::Rect kNewName(329, 209, 449, 224);
+const gfx::Rect kOldName(224, 228, 536, 241);
+const gfx::Rect kNewName(224, 209, 536, 224);
 const gfx::Rect kCancel(276, 179, 356, 196);
 const gfx::Rect kRename(366, 179, 446, 196);
 
@@ -68,7 +74,7 @@ enum class RenameRequest { none, rename, cancel };
 
 RenameRequest rename_request(ui::Toolkit& tk, std::span<char> typed) {
     if (ui::quit_requested(tk)) return RenameRequest::cancel;
-    const int key = ui::getchar(tk, kNewName, kFileSpecChars, typed);
+    const int key = ui::getchar(tk, kNewName, kNewNameChars, typed);
     if (key == platform::KEY_ENTER) return RenameRequest::rename;
     if (key == platform::KEY_ESCAPE) return RenameRequest::cancel;
     if (key != 0) return RenameRequest::none;
@@ -101,15 +107,15 @@ int confirm_delete(ui::Toolkit& tk, const std::string& name, bool& lost) {
 int rename_box(ui::Toolkit& tk, const std::string& name, bool& lost) {
     std::vector<uint8_t> saved;
     ui::save_under(tk, kBox, saved, 3);
-    ui::draw_text(tk, 271, 231, "Rename:");
+    ui::draw_text(tk, 160, 231, "Rename:");
     draw_name(tk, kOldName, name);
-    ui::draw_text(tk, 303, 213, "To:");
+    ui::draw_text(tk, 192, 213, "To:");
     ui::frame_box(tk, kNewName, 1);
     for (const auto& [r, label] : {std::pair{kCancel, "Cancel"}, std::pair{kRename, "Rename"}}) {
         ui::frame_box(tk, r, 1);
         ui::draw_label(tk, r, label);
     }
-    std::array<char, kFileSpecChars + 1> typed{};
+    std::array<char, kNewNameChars + 1> typed{};
     int result = 0;
     for (;;) {
         const RenameRequest request = rename_request(tk, typed);

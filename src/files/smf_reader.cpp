@@ -4,10 +4,14 @@
 // followed, system-exclusive and meta events are skipped by their lengths.
 #include "files/smf_reader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "core/file_access.h"
 
 namespace kadenzo {
 
@@ -263,8 +267,15 @@ ReadResult read_smf_file(const std::string& path, SmfFile& out) {
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
-    const std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return {false, "the file cannot be opened", 0};
+    // A named pipe or a device is refused, not waited on.
+    ReadStatus status = ReadStatus::ok;
+    const int fd = open_regular_file(path, status);
+    if (fd < 0) return {false, status == ReadStatus::not_regular ? "not a regular file" : "the file cannot be opened", 0};
+    const std::unique_ptr<std::FILE, Closer> file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        return {false, "the file cannot be opened", 0};
+    }
     Source source(file.get());
     return Parser(source).read(out);
 }

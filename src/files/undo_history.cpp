@@ -54,6 +54,33 @@ bool play_length_changes(const Context& ctx, const DocumentFile& doc) {
     return b.beats_per_measure * b.divisions_per_beat != ctx.patterns[play.play_pattern].measure_divisions();
 }
 
+// Settings that do not mark the work changed (the loop, auto fill and
+// follow toggles, the play range and the range the last playback used, the
+// measure-number interval) are no part of an undo step: a snapshot holds
+// them at fixed values and a restore keeps the ones the user has now. So
+// changing one is never a step, and an undo never takes one back together
+// with an edit.
+struct FreeSettings {
+    int16_t play_range_mode, follow_play, loop_play, auto_fill_enabled, range_start, range_end, number_interval;
+};
+
+FreeSettings free_settings_of(const DocumentFile& doc) {
+    const DocumentHeader& h = doc.header;
+    return {h.play_range_mode, h.follow_play, h.loop_play, h.auto_fill_enabled, h.range_start, h.range_end,
+            doc.tail.number_interval};
+}
+
+void put_free_settings(DocumentFile& doc, const FreeSettings& f) {
+    DocumentHeader& h = doc.header;
+    h.play_range_mode = f.play_range_mode;
+    h.follow_play = f.follow_play;
+    h.loop_play = f.loop_play;
+    h.auto_fill_enabled = f.auto_fill_enabled;
+    h.range_start = f.range_start;
+    h.range_end = f.range_end;
+    doc.tail.number_interval = f.number_interval;
+}
+
 }  // namespace
 
 DocumentSnapshot take_snapshot(const Context& ctx) {
@@ -66,6 +93,7 @@ DocumentSnapshot take_snapshot(const Context& ctx) {
     doc->header.current_pattern = 0;
     doc->tail.first_row = 0;
     doc->tail.first_measure = 0;
+    put_free_settings(*doc, free_settings_of(*std::make_unique<DocumentFile>()));
     s.bytes = write_document(*doc);
     return s;
 }
@@ -80,6 +108,7 @@ UndoResult restore_snapshot(Context& ctx, const DocumentSnapshot& snapshot) {
     }
     if (play_length_changes(ctx, *doc) && ctx.hooks.stop_playback) ctx.hooks.stop_playback(ctx);
     doc->header.current_pattern = snapshot.current_pattern;
+    put_free_settings(*doc, free_settings_of(*std::make_unique<DocumentFile>(capture_document(ctx))));
     apply_document(ctx, *doc);
     ctx.score.first_row = snapshot.first_row;
     ctx.score.first_measure = snapshot.first_measure;

@@ -38,4 +38,15 @@ void note_action(ui::Toolkit& tk, Playback& pb, const PageServices& services, bo
     if (services.undo) services.undo->observe(tk.ctx, typing, now_ms(pb));
 }
 
+EditingPage::EditingPage(ui::Toolkit& tk, PageId id, Playback& pb, PageServices services)
+    : ui::Page(tk, id, services.answer_quit_request), pb_(pb), services_(std::move(services)) {}
+
+bool EditingPage::take_key(int code, bool extended) {
+    if (!undo_key(tk_, pb_, services_, code, extended)) return false;
+    after_undo();
+    return true;
+}
+
+void EditingPage::after_input(bool typing) { note_action(tk_, pb_, services_, typing); }
+
 }  // namespace kadenzo

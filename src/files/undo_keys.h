@@ -3,6 +3,7 @@
 #pragma once
 
 #include "files/page_services.h"
+#include "ui/page.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo {
@@ -20,5 +21,24 @@ bool undo_key(ui::Toolkit& tk, Playback& pb, const PageServices& services, int c
 // After a key or mouse press the page handled, and when a page starts:
 // the change it made becomes one step. typing joins a run of typed keys.
 void note_action(ui::Toolkit& tk, Playback& pb, const PageServices& services, bool typing = false);
+
+// A page that edits the document: undo and redo keys are taken before the
+// page sees a key, and its opening and every key or press it handled become
+// undo steps.
+class EditingPage : public ui::Page {
+public:
+    EditingPage(ui::Toolkit& tk, PageId id, Playback& pb, PageServices services);
+
+protected:
+    // After an undo or a redo: the whole page drawn again.
+    virtual void after_undo() = 0;
+
+    Playback& pb_;
+    PageServices services_;
+
+private:
+    bool take_key(int code, bool extended) final;
+    void after_input(bool typing) final;
+};
 
 }  // namespace kadenzo

@@ -45,6 +45,11 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// True when the two rectangles share a pixel.
+inline bool overlaps(const Rect& a, const Rect& b) {
+    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
 // The full logical screen (0, 0)-(719, 347).
 inline Rect full_screen() { return Rect(0, 0, LOGICAL_WIDTH - 1, LOGICAL_HEIGHT - 1); }
 

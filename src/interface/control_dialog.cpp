@@ -118,20 +118,16 @@ void ControlDialog::act(int hit) {
 int ControlDialog::run() {
     layout();
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == cancel_)) break;
-        if (e.accept() || (e.click && e.hit == ok_)) {
-            m_.control_type = type_;
-            m_.control_channel = channel_;
-            m_.control_number = number_;
-            tk_.ctx.settings.work_changed = 1;
-            break;
-        }
+    const auto on_event = [this](const ui::DialogEvent& e) {
         if (e.click) act(e.hit);
-    }
-    ui::dbox_close(tk_, 0);
-    return 0;
+    };
+    return ui::modal_dialog(tk_, ok_, cancel_, on_event, [this] {
+        m_.control_type = type_;
+        m_.control_channel = channel_;
+        m_.control_number = number_;
+        tk_.ctx.settings.work_changed = 1;
+        return 0;
+    });
 }
 
 }  // namespace

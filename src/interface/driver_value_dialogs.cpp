@@ -14,18 +14,11 @@ constexpr int kFrame = 3;
 // The dialog's result: the value on OK (or Enter), the old one on Cancel (or Esc).
 template <class OnClick>
 int run_dialog(ui::Toolkit& tk, int cancel, int ok, int old_value, int& value, OnClick on_click) {
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        if (e.cancel() || (e.click && e.hit == cancel)) {
-            ui::dbox_close(tk, 0);
-            return old_value;
-        }
-        if (e.accept() || (e.click && e.hit == ok)) {
-            ui::dbox_close(tk, 0);
-            return value;
-        }
+    const bool chosen = ui::modal_loop(tk, ok, cancel, [&](const ui::DialogEvent& e) {
         if (e.click && e.hit >= 0) on_click(e.hit);
-    }
+    });
+    ui::dbox_close(tk, 0);
+    return chosen ? value : old_value;
 }
 
 }  // namespace

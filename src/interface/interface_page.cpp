@@ -8,31 +8,16 @@
 namespace kadenzo::iface {
 
 InterfacePage::InterfacePage(ui::Toolkit& tk, Playback& pb, InterfaceServices services)
-    : tk_(tk), pb_(pb), services_(std::move(services)) {}
+    : ui::Page(tk, PageId::interface, services.answer_quit_request), pb_(pb), services_(std::move(services)) {}
 
-int InterfacePage::run(int return_page) {
-    // The page goes back where it came from; never to itself.
-    if (return_page < 0 || return_page >= ui::kPageCount || return_page == kInterfacePage) return_page = 0;
-    open_page();
-    while (!step()) {
-    }
-    return return_page;
+PageId InterfacePage::run(PageId return_page) {
+    return ui::Page::run(return_page == PageId::interface ? PageId::pattern : return_page);
 }
 
-bool InterfacePage::step() {
-    if (ui::quit_requested(tk_)) {
-        // Quitting from this page keeps the driver that was installed when
-        // it opened; a quit that was called off lists the drivers again.
-        keep_installed_driver(list_, services_.driver_dir);
-        if (services_.answer_quit_request) services_.answer_quit_request();
-        open_page();
-        return false;
-    }
-    ui::tick(tk_);
-    if (ui::poll_key(tk_)) return on_key(tk_.key_code, tk_.extended_key != 0);
-    if (ui::read_mouse(tk_) != 0) return on_mouse();
-    ui::idle(tk_);
-    return false;
+void InterfacePage::on_quit_request() {
+    keep_installed_driver(list_, services_.driver_dir);
+    answer_quit_request();
+    open_page();
 }
 
 void InterfacePage::redraw(const gfx::Rect* rect, int flags) {

@@ -12,11 +12,10 @@
 
 #include "playback/driver_list.h"
 #include "playback/playback.h"
+#include "ui/page.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo::iface {
-
-inline constexpr int kInterfacePage = 5;
 
 struct InterfaceServices {
     // The start-up directory: where the driver files and "kadenzo.sed" live.
@@ -25,24 +24,30 @@ struct InterfaceServices {
     std::function<void()> answer_quit_request;
 };
 
-class InterfacePage {
+class InterfacePage final : public ui::Page {
 public:
     InterfacePage(ui::Toolkit& tk, Playback& pb, InterfaceServices services);
-    InterfacePage(const InterfacePage&) = delete;
-    InterfacePage& operator=(const InterfacePage&) = delete;
 
     // configure_page: runs the page until OK installs a driver or Cancel
-    // leaves; returns `return_page`. Quitting never returns.
-    int run(int return_page);
-    // One pass of the page loop: true when the page is done.
-    bool step();
+    // leaves; returns to the page it came from (never to itself).
+    // Quitting never returns.
+    PageId run(PageId return_page) override;
     // Draws everything (the page has no partial redraws), inside rect or everywhere.
-    void redraw(const gfx::Rect* rect, int flags);
+    void redraw(const gfx::Rect* rect, int flags) override;
 
     const DriverList& list() const { return list_; }
     const std::string& reason() const { return reason_; }
 
 private:
+    // --- The loop (interface_page.cpp) ---
+    void open() override { open_page(); }
+    // Quitting from this page keeps the driver that was installed when it
+    // opened; a quit that was called off lists the drivers again.
+    void on_quit_request() override;
+    ui::NextPage on_key(int code, bool extended) override { return back_if(key_leaves(code, extended)); }
+    ui::NextPage on_mouse(int) override { return back_if(press_leaves()); }
+    ui::NextPage back_if(bool leaving) const { return leaving ? ui::NextPage(previous()) : ui::kStay; }
+
     // --- Drawing (interface_page_draw.cpp) ---
     void draw_frame();
     void draw_row(int row);
@@ -53,7 +58,8 @@ private:
     void press_button(int id);
 
     // --- Mouse (interface_page_mouse.cpp) ---
-    bool on_mouse();
+    // True when the press leaves the page.
+    bool press_leaves();
     void click_use(int row);
     void click_irq(int row);
     void click_base(int row);
@@ -64,7 +70,7 @@ private:
 
     // --- OK and Cancel (interface_page_commands.cpp) ---
     void open_page();
-    bool on_key(int code, bool extended);
+    bool key_leaves(int code, bool extended);
     bool ok();
     void cancel();
     void show_message(int n);
@@ -75,7 +81,6 @@ private:
     Context& ctx() { return tk_.ctx; }
     bool holds_driver(int row) const { return row >= 0 && row < list_.count; }
 
-    ui::Toolkit& tk_;
     Playback& pb_;
     InterfaceServices services_;
     DriverList list_;

@@ -23,7 +23,6 @@ constexpr const char* kWavDriverHint = "No sound card? Use Synthesizer to WAV Fi
 }  // namespace
 
 void InterfacePage::open_page() {
-    ctx().settings.current_page = kInterfacePage;
     ui::mbar_build(tk_);  // this page has no bar: the last page's goes
     register_areas(tk_);
     reason_.clear();
@@ -36,7 +35,7 @@ void InterfacePage::open_page() {
     }
 }
 
-bool InterfacePage::on_key(int code, bool extended) {
+bool InterfacePage::key_leaves(int code, bool extended) {
     if (extended) return false;
     if (code == platform::KEY_ENTER) return ok();
     if (code == platform::KEY_ESCAPE) {

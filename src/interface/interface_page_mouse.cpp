@@ -14,7 +14,7 @@
 
 namespace kadenzo::iface {
 
-bool InterfacePage::on_mouse() {
+bool InterfacePage::press_leaves() {
     if ((ui::wait_click(tk_) & platform::BUTTON_LEFT) == 0) return false;
     const int id = ui::sbox_hit(tk_);
     if (id == kAreaOk) return ok();

@@ -16,14 +16,6 @@ namespace {
 
 constexpr int kFrame = 3;
 
-enum class Answer { none, ok, cancel };
-
-Answer answer(const ui::DialogEvent& e, int cancel, int ok) {
-    if (e.cancel() || (e.click && e.hit == cancel)) return Answer::cancel;
-    if (e.accept() || (e.click && e.hit == ok)) return Answer::ok;
-    return Answer::none;
-}
-
 bool port_offered(int port, int ports_there) { return ports_there == 0 || port < ports_there; }
 
 // A numbered port button: highlighted when on, greyed when the interface lacks it.
@@ -64,19 +56,16 @@ int input_port_dialog(ui::Toolkit& tk, DriverManager& manager) {
     ui::draw_text(tk, 250, 206, "MIDI Input Port");
     int chosen = lowest_port(ctx.mctrl.input_ports);
     for (int k = 0; k < kPorts; ++k) draw_port(tk, k, k, k == chosen, port_offered(k, there));
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        const Answer a = answer(e, kCancel, kOk);
-        if (a == Answer::ok && chosen >= 0) {
-            change_input_port(ctx, manager, static_cast<uint8_t>(1u << chosen));
-            ctx.settings.work_changed = 1;
-        }
-        if (a != Answer::none) break;
-        if (!e.click || e.hit < 0 || e.hit >= kPorts || e.hit == chosen || !port_offered(e.hit, there)) continue;
+    const auto on_event = [&](const ui::DialogEvent& e) {
+        if (!e.click || e.hit < 0 || e.hit >= kPorts || e.hit == chosen || !port_offered(e.hit, there)) return;
         const int old = chosen;
         chosen = e.hit;
         if (old >= 0) draw_port(tk, old, old, false, true);
         draw_port(tk, chosen, chosen, true, true);
+    };
+    if (ui::modal_loop(tk, kOk, kCancel, on_event) && chosen >= 0) {
+        change_input_port(ctx, manager, static_cast<uint8_t>(1u << chosen));
+        ctx.settings.work_changed = 1;
     }
     ui::dbox_close(tk, 0);
     return 0;
@@ -100,15 +89,8 @@ int thru_dialog(ui::Toolkit& tk, DriverManager& manager) {
     uint16_t ports = ctx.mctrl.thru_ports;
     ui::option_button(tk, tk.dbox.br[kToggle], enabled);
     for (int k = 0; k < kPorts; ++k) draw_port(tk, k, k, (ports >> k) & 1, port_offered(k, there));
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        const Answer a = answer(e, kCancel, kOk);
-        if (a == Answer::ok) {
-            change_thru(ctx, manager, enabled, ports);
-            ctx.settings.work_changed = 1;
-        }
-        if (a != Answer::none) break;
-        if (!e.click) continue;
+    const auto on_event = [&](const ui::DialogEvent& e) {
+        if (!e.click) return;
         if (e.hit == kToggle) {
             enabled = enabled ? 0 : 1;
             ui::option_button(tk, tk.dbox.br[kToggle], enabled);
@@ -116,6 +98,10 @@ int thru_dialog(ui::Toolkit& tk, DriverManager& manager) {
             ports = static_cast<uint16_t>(ports ^ (1u << e.hit));
             draw_port(tk, e.hit, e.hit, (ports >> e.hit) & 1, true);
         }
+    };
+    if (ui::modal_loop(tk, kOk, kCancel, on_event)) {
+        change_thru(ctx, manager, enabled, ports);
+        ctx.settings.work_changed = 1;
     }
     ui::dbox_close(tk, 0);
     return 0;
@@ -134,21 +120,17 @@ int start_stop_dialog(ui::Toolkit& tk) {
     int16_t values[2] = {static_cast<int16_t>(m.send_start_stop ? 1 : 0),
                          static_cast<int16_t>(m.receive_start_stop ? 1 : 0)};
     for (int i : {kSend, kReceive}) ui::option_button(tk, tk.dbox.br[i], values[i]);
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        const Answer a = answer(e, kCancel, kOk);
-        if (a == Answer::ok) {
-            m.send_start_stop = values[kSend];
-            m.receive_start_stop = values[kReceive];
-            tk.ctx.settings.work_changed = 1;
-        }
-        if (a != Answer::none) break;
-        if (!e.click || (e.hit != kSend && e.hit != kReceive)) continue;
+    const auto on_event = [&](const ui::DialogEvent& e) {
+        if (!e.click || (e.hit != kSend && e.hit != kReceive)) return;
         values[e.hit] = values[e.hit] ? 0 : 1;
         ui::option_button(tk, tk.dbox.br[e.hit], values[e.hit]);
-    }
-    ui::dbox_close(tk, 0);
-    return 0;
+    };
+    return ui::modal_dialog(tk, kOk, kCancel, on_event, [&] {
+        m.send_start_stop = values[kSend];
+        m.receive_start_stop = values[kReceive];
+        tk.ctx.settings.work_changed = 1;
+        return 0;
+    });
 }
 
 }  // namespace kadenzo::iface

@@ -23,7 +23,7 @@ constexpr int kRowHeight = 13;
 
 }  // namespace
 
-int SmfLoadPage::on_mouse(int buttons) {
+int SmfLoadPage::press(int buttons) {
     if (!(buttons & platform::BUTTON_LEFT)) {
         ui::wait_click(tk_);
         return 0;

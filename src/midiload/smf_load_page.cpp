@@ -12,40 +12,20 @@
 
 namespace kadenzo::midiload {
 
-namespace {
-
-constexpr int kPageNumber = 4;
-
-}  // namespace
-
-SmfLoadPage::SmfLoadPage(ui::Toolkit& tk, SmfLoadServices services) : tk_(tk), services_(std::move(services)) {
+SmfLoadPage::SmfLoadPage(ui::Toolkit& tk, SmfLoadServices services)
+    : ui::Page(tk, PageId::midi_load, services.answer_quit_request), services_(std::move(services)) {
     services_.files.smf_open = [this](Context&) { return smf_open(); };
 }
 
-int SmfLoadPage::run(int previous) {
-    ctx().settings.current_page = kPageNumber;
-    tk_.page_redraw[kPageNumber] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
+void SmfLoadPage::open() {
     ui::mbar_build(tk_);  // none: this page has no menu bar
     register_areas(tk_);
     redraw(nullptr, kRedrawAll);
-    for (;;) {
-        if (step() != 0) break;
-    }
-    close_file();
-    return previous;
 }
 
-int SmfLoadPage::step() {
-    if (ui::quit_requested(tk_)) {
-        if (services_.answer_quit_request) services_.answer_quit_request();
-        return 0;
-    }
-    ui::tick(tk_);
-    if (ui::poll_key(tk_)) return tk_.extended_key == 0 && tk_.key_code == platform::KEY_ESCAPE ? 1 : 0;
-    if (const int buttons = ui::read_mouse(tk_); buttons != 0) return on_mouse(buttons);
-    ui::idle(tk_);
-    return 0;
-}
+ui::NextPage SmfLoadPage::on_key(int code, bool extended) { return back_if(!extended && code == platform::KEY_ESCAPE); }
+
+ui::NextPage SmfLoadPage::on_mouse(int buttons) { return back_if(press(buttons) != 0); }
 
 int SmfLoadPage::smf_open() {
     close_file();

@@ -9,14 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/redraw_flags.h"
 #include "files/file_dialog.h"
 #include "files/smf_reader.h"
+#include "ui/page.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo::midiload {
 
-// Redraw flags of the page.
-inline constexpr int kRedrawAll = -1;
+// Redraw flags of the page (kRedrawAll asks for everything).
 inline constexpr int kRedrawFileInfo = 0x01;
 inline constexpr int kRedrawFilters = 0x02;
 inline constexpr int kRedrawTracks = 0x04;
@@ -41,19 +42,14 @@ struct SmfLoadServices {
     std::function<void()> answer_quit_request;
 };
 
-class SmfLoadPage {
+// The page runs until the user leaves it ("Cancel", Escape, or after a
+// "Load") and goes back to the page it came from.
+class SmfLoadPage final : public ui::Page {
 public:
     SmfLoadPage(ui::Toolkit& tk, SmfLoadServices services);
-    SmfLoadPage(const SmfLoadPage&) = delete;
-    SmfLoadPage& operator=(const SmfLoadPage&) = delete;
 
-    // Runs the page until the user leaves it ("Cancel", Escape, or after a
-    // "Load"); returns `previous`, the page to go back to.
-    int run(int previous);
-    // One pass of the page loop: 1 when the user leaves the page, else 0.
-    int step();
     // Draws what the flags name (-1 everything), inside rect or everywhere.
-    void redraw(const gfx::Rect* rect, int flags);
+    void redraw(const gfx::Rect* rect, int flags) override;
 
     // The file the page holds, read whole when it was chosen; none: format -1.
     const SmfFile& file() const { return file_; }
@@ -65,6 +61,14 @@ public:
     int smf_open();
 
 private:
+    // --- The loop (smf_load_page.cpp) ---
+    void open() override;
+    // The file is let go when the page is left.
+    void close() override { close_file(); }
+    ui::NextPage on_key(int code, bool extended) override;
+    ui::NextPage on_mouse(int buttons) override;
+    ui::NextPage back_if(bool leaving) const { return leaving ? ui::NextPage(previous()) : ui::kStay; }
+
     // --- Drawing (smf_load_draw.cpp) ---
     void draw_screen();
     void draw_button(int id, std::string_view label, bool dimmed = false);
@@ -78,7 +82,8 @@ private:
     bool has_file() const { return file_.format >= 0; }
 
     // --- Mouse (smf_load_mouse.cpp) ---
-    int on_mouse(int buttons);
+    // 1 when the press leaves the page, else 0.
+    int press(int buttons);
     int click(int id);
     void toggle_channel(int c);
     void toggle_all_channels();
@@ -98,7 +103,6 @@ private:
 
     Context& ctx() { return tk_.ctx; }
 
-    ui::Toolkit& tk_;
     SmfLoadServices services_;
     SmfFile file_;
     std::vector<int16_t> track_on_;

@@ -24,27 +24,25 @@ namespace {
 
 namespace lm = ui::librarian_menu;
 
-constexpr int kTempoCode = 96;
-
 int scan(char letter) { return platform::letter_scan_code(letter); }
 
 }  // namespace
 
-int LibrarianPage::on_key(int code, bool extended) {
-    if (!extended) return -1;
-    if (code == platform::SCAN_ALT_F1 + kLibrarianPageNumber) return -1;  // this page already
-    if (code >= platform::SCAN_ALT_F1 && code <= platform::SCAN_ALT_F1 + 3) return go_to_page(code - platform::SCAN_ALT_F1);
+ui::NextPage LibrarianPage::on_key(int code, bool extended) {
+    if (!extended) return ui::kStay;
+    if (code == platform::SCAN_ALT_F1 + page_value(PageId::librarian)) return ui::kStay;  // this page already
+    if (code >= platform::SCAN_ALT_F1 && code <= platform::SCAN_ALT_F1 + 3) return go_to_page(page_at(code - platform::SCAN_ALT_F1));
     if (code == scan('V')) view_file();
     if (code == scan('L')) load_document();
     if (code == scan('S')) save_document();
     if (code == scan('Q')) quit();
-    return -1;
+    return ui::kStay;
 }
 
-int LibrarianPage::on_menu(int menu, int item) {
-    if (item < 0) return -1;
-    if (menu == lm::kPage) return item != kLibrarianPageNumber ? go_to_page(item) : -1;
-    if (menu != lm::kFiles) return -1;
+ui::NextPage LibrarianPage::on_menu(int menu, int item) {
+    if (item < 0) return ui::kStay;
+    if (menu == lm::kPage) return item != PageId::librarian ? go_to_page(page_at(item)) : ui::kStay;
+    if (menu != lm::kFiles) return ui::kStay;
     switch (item) {
     case lm::files::kViewDocument: view_file(); break;
     case lm::files::kLoadDocument: load_document(); break;
@@ -54,7 +52,7 @@ int LibrarianPage::on_menu(int menu, int item) {
     case lm::files::kQuit: quit(); break;
     default: break;
     }
-    return -1;
+    return ui::kStay;
 }
 
 void LibrarianPage::left_click(int id) {
@@ -93,13 +91,13 @@ void LibrarianPage::click_tempo_number() {
     const double typed = *ui::numbox(tk_, r, 3, ctx().settings.tempo, 0, 1, 0);
     int tempo = static_cast<int>(std::clamp(std::trunc(typed), -1e6, 1e6));
     if (ui::clamp(tempo, row.lowest_tempo, row.highest_tempo) != 0) ui::sbox_number(tk_, tempo, kAreaLibTempoNumber);
-    transport(pb_, kTempoCode, tempo);
+    transport(pb_, TransportCommand::tempo, tempo);
 }
 
-int LibrarianPage::run_dialog(const ui::PageDialogs::Dialog& dialog) {
+ui::NextPage LibrarianPage::run_dialog(const ui::PageDialogs::Dialog& dialog) {
     if (dialog) dialog(tk_);
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
 // The viewed names are redrawn by the dialog's close (flags 0x80).
@@ -125,7 +123,7 @@ void LibrarianPage::quit() {
 
 // The patterns' ports are brought within the interface's before another
 // page plays them.
-int LibrarianPage::go_to_page(int page) {
+ui::NextPage LibrarianPage::go_to_page(PageId page) {
     if (services_.files.reconfigure_ports) services_.files.reconfigure_ports(ctx());
     return page;
 }

@@ -15,10 +15,6 @@ namespace kadenzo::pages {
 
 namespace {
 
-bool overlaps(const gfx::Rect& a, const gfx::Rect& b) {
-    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
-}
-
 // The pages' own background (the third colour) where no control is.
 void paint_third(ui::Toolkit& tk, const gfx::Rect& r) {
     gfx::Kit& kit = tk.kit;
@@ -43,15 +39,15 @@ void LibrarianPage::redraw(const gfx::Rect* rect, int flags) {
         paint_third(tk_, *rect);
         draw_parts(*rect);
         tk_.kit.reset_clip();
-        flags = kLibRedrawDocNames | kLibRedrawViewNames;
+        flags = kRedrawDocNames | kRedrawViewedNames;
     }
-    if (flags & kLibRedrawDocNames) draw_names(kDocumentList);
-    if (flags & kLibRedrawViewNames) draw_names(kViewedList);
-    if (flags & kLibRedrawThumbs) {
+    if (flags & kRedrawDocNames) draw_names(kDocumentList);
+    if (flags & kRedrawViewedNames) draw_names(kViewedList);
+    if (flags & kRedrawThumbs) {
         draw_thumb(kDocumentList);
         draw_thumb(kViewedList);
     }
-    if (flags & kLibRedrawTempo) draw_tempo_box();
+    if (flags & kRedrawTempo) draw_tempo_box();
     ui::draw_text(tk_, 74, 310, "Patterns...");
     ui::draw_text(tk_, 389, 310, "Viewing...");
     ui::present(tk_);

@@ -21,7 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTempoCode = 96;
 constexpr int kModeCopy = 5;
 
 bool can_move(int first, bool down) { return down ? first < kLibraryLastFirst : first > 0; }
@@ -41,7 +40,7 @@ void while_held(ui::Toolkit& tk, F moved) {
 
 }  // namespace
 
-int LibrarianPage::on_mouse(int buttons) {
+ui::NextPage LibrarianPage::on_mouse(int buttons) {
     const bool left = (buttons & platform::BUTTON_LEFT) != 0;
     if (left && ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
         ui::mbar_track(tk_);
@@ -49,36 +48,36 @@ int LibrarianPage::on_mouse(int buttons) {
     }
     if (!left) {
         ui::wait_click(tk_);  // the right button does nothing here
-        return -1;
+        return ui::kStay;
     }
     const int id = ui::sbox_hit(tk_);
     if (id >= kAreaViewName && id < kAreaDocUp) {
         const int row = id - kAreaViewName;
         if (ctx().vname[first_[kViewedList] + row][0] != '\0') {
             drag_copy(row);
-            return -1;
+            return ui::kStay;
         }
     }
     if (id >= kAreaDocUp && id <= kAreaViewDown) {
         const int list = id < kAreaViewUp ? kDocumentList : kViewedList;
         if (can_move(first_[list], (id - kAreaDocUp) % 2 == 1)) {
             hold_arrow(id);
-            return -1;
+            return ui::kStay;
         }
     }
     if (id == kAreaLibTempoSlider && ctx().settings.clock_source == 0) {
         drag_tempo();
-        return -1;
+        return ui::kStay;
     }
     ui::wait_click(tk_);
     for (int list : {kDocumentList, kViewedList}) {
         if (ui::mouse_in(tk_, scroll_track(list))) {
             page_list(list, tk_.mouse_y);
-            return -1;
+            return ui::kStay;
         }
     }
     left_click(ui::sbox_hit(tk_));
-    return -1;
+    return ui::kStay;
 }
 
 // The source name highlighted, a dotted copy of its cell following the
@@ -194,7 +193,7 @@ void LibrarianPage::drag_tempo() {
     while_held(tk_, [&] {
         if (tk_.mouse_y == last_y || !ui::mouse_in(tk_, library_area(kAreaLibTempoSlider))) return;
         last_y = tk_.mouse_y;
-        transport(pb_, kTempoCode, tempo_at_pointer());
+        transport(pb_, TransportCommand::tempo, tempo_at_pointer());
         ui::present(tk_);
     });
     hover_y_ = -1;

@@ -7,34 +7,22 @@
 
 #include <array>
 
+#include "core/redraw_flags.h"
+#include "files/undo_keys.h"
 #include "pages/librarian_layout.h"
-#include "pattern/pattern_page.h"
+#include "files/page_services.h"
 #include "playback/playback.h"
 #include "ui/page_dialogs.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo::pages {
 
-inline constexpr int kLibrarianPageNumber = 2;
 
-// Redraw flags of the librarian (-1 everything).
-inline constexpr int kLibRedrawTempo = 0x08;
-inline constexpr int kLibRedrawDocNames = 0x40;
-inline constexpr int kLibRedrawViewNames = 0x80;  // file viewing asks for these
-inline constexpr int kLibRedrawThumbs = 0x4000;
-
-class LibrarianPage {
+class LibrarianPage final : public EditingPage {
 public:
-    LibrarianPage(ui::Toolkit& tk, Playback& pb, pattern::PageServices services, ui::PageDialogs dialogs = {});
-    LibrarianPage(const LibrarianPage&) = delete;
-    LibrarianPage& operator=(const LibrarianPage&) = delete;
+    LibrarianPage(ui::Toolkit& tk, Playback& pb, PageServices services, ui::PageDialogs dialogs = {});
 
-    // Empties the viewed list, builds the page and runs it until the user
-    // goes to another page; the next page number. Quitting never returns.
-    int run();
-    // One pass of the page loop: the next page number, or -1 to stay.
-    int step();
-    void redraw(const gfx::Rect* rect, int flags);
+    void redraw(const gfx::Rect* rect, int flags) override;
 
     // The pattern shown in a list's top row.
     int first(int list) const { return first_[list]; }
@@ -43,6 +31,12 @@ public:
     int repeat_pause_ms = 250;
 
 private:
+    // --- The loop (librarian_page.cpp) ---
+    // Empties the viewed list and builds the page.
+    void open() override;
+    void on_idle() override { hover_tempo(); }
+    void after_undo() override;
+
     // --- Drawing (librarian_draw.cpp) ---
     void draw_parts(const gfx::Rect& area);
     void draw_row(int list, int row);
@@ -55,7 +49,7 @@ private:
     void draw_drag_frame(const gfx::Rect& r);
 
     // --- Mouse (librarian_mouse.cpp) ---
-    int on_mouse(int buttons);
+    ui::NextPage on_mouse(int buttons) override;
     void drag_copy(int source_row);
     void copy_in(int from, int to);
     void hold_arrow(int id);
@@ -66,25 +60,22 @@ private:
     int tempo_at_pointer() const;
 
     // --- Keys, menus and clicks (librarian_commands.cpp) ---
-    int on_key(int code, bool extended);
-    int on_menu(int menu, int item);
+    ui::NextPage on_key(int code, bool extended) override;
+    ui::NextPage on_menu(int menu, int item);
     void left_click(int id);
     void audition(int row);
     void rename_pattern(int row);
     void click_tempo_number();
-    int run_dialog(const ui::PageDialogs::Dialog& dialog);
+    ui::NextPage run_dialog(const ui::PageDialogs::Dialog& dialog);
     void view_file();
     void load_document();
     void save_document();
     void quit();
-    int go_to_page(int page);
+    ui::NextPage go_to_page(PageId page);
 
     Context& ctx() { return tk_.ctx; }
     const Context& ctx() const { return tk_.ctx; }
 
-    ui::Toolkit& tk_;
-    Playback& pb_;
-    pattern::PageServices services_;
     ui::PageDialogs dialogs_;
     std::array<int, 2> first_{};  // lib_first_doc, lib_first_view
     int hover_y_ = -1;            // the pointer's y when the preview was drawn, -1 none

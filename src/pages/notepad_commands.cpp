@@ -14,17 +14,17 @@ namespace kadenzo::pages {
 
 namespace nm = ui::notepad_menu;
 
-int NotepadPage::on_key(int code, bool extended) {
+ui::NextPage NotepadPage::on_key(int code, bool extended) {
     ctx().settings.work_changed = 1;  // every key counts as an edit
     if (extended) {
-        if (code >= platform::SCAN_ALT_F1 && code <= platform::SCAN_ALT_F1 + 2) return code - platform::SCAN_ALT_F1;
+        if (code >= platform::SCAN_ALT_F1 && code <= platform::SCAN_ALT_F1 + 2) return page_at(code - platform::SCAN_ALT_F1);
         if (code == platform::letter_scan_code('S')) {
             save_text();
-            return -1;
+            return ui::kStay;
         }
         if (code == platform::letter_scan_code('Q')) {
             quit();
-            return -1;
+            return ui::kStay;
         }
     }
     NoteCursor c = cursor_;
@@ -42,15 +42,15 @@ int NotepadPage::on_key(int code, bool extended) {
     place_cursor(c);
     show_cursor();
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
-int NotepadPage::on_menu(int menu, int item) {
-    if (menu == nm::kPage && item >= 0 && item != kNotepadPageNumber) return item;
-    if (menu != nm::kFiles) return -1;
+ui::NextPage NotepadPage::on_menu(int menu, int item) {
+    if (menu == nm::kPage && item >= 0 && item != PageId::notepad) return page_at(item);
+    if (menu != nm::kFiles) return ui::kStay;
     if (item == nm::files::kSaveText) save_text();
     if (item == nm::files::kQuit) quit();
-    return -1;
+    return ui::kStay;
 }
 
 void NotepadPage::save_text() {

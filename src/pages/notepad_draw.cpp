@@ -15,10 +15,6 @@ namespace kadenzo::pages {
 
 namespace {
 
-bool overlaps(const gfx::Rect& a, const gfx::Rect& b) {
-    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
-}
-
 // The pages' own background (the third colour) where no control is.
 void paint_third(ui::Toolkit& tk, const gfx::Rect& r) {
     gfx::Kit& kit = tk.kit;

@@ -8,16 +8,16 @@
 
 namespace kadenzo::pages {
 
-int NotepadPage::on_mouse(int buttons) {
+ui::NextPage NotepadPage::on_mouse(int buttons) {
     if ((buttons & platform::BUTTON_LEFT) && ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
         ui::mbar_track(tk_);
         return on_menu(tk_.mbar.chosen_menu, tk_.mbar.chosen_item);
     }
     const int first = ui::wait_click(tk_);
-    if (!(first & platform::BUTTON_LEFT) || !ui::mouse_in(tk_, kNoteTextArea)) return -1;
+    if (!(first & platform::BUTTON_LEFT) || !ui::mouse_in(tk_, kNoteTextArea)) return ui::kStay;
     place_cursor(position_at(tk_, text(), cursor_, tk_.mouse_x, tk_.mouse_y));
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
 }  // namespace kadenzo::pages

@@ -3,33 +3,33 @@
 // the cursor, saved with the document or as a text file of its own.
 #pragma once
 
+#include "files/undo_keys.h"
 #include "pages/notepad_text.h"
-#include "pattern/pattern_page.h"
+#include "files/page_services.h"
 #include "playback/playback.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo::pages {
 
-inline constexpr int kNotepadPageNumber = 3;
-
-class NotepadPage {
+class NotepadPage final : public EditingPage {
 public:
-    NotepadPage(ui::Toolkit& tk, Playback& pb, pattern::PageServices services);
-    NotepadPage(const NotepadPage&) = delete;
-    NotepadPage& operator=(const NotepadPage&) = delete;
+    NotepadPage(ui::Toolkit& tk, Playback& pb, PageServices services);
 
-    // Builds the page with the cursor at the top and runs it until the user
-    // goes to another page; the next page number. Quitting never returns.
-    int run();
-    // One pass of the page loop: the next page number, or -1 to stay.
-    int step();
     // With a rectangle: erased, and what it meets drawn again; always all 25
     // lines. Flags are not used by this page.
-    void redraw(const gfx::Rect* rect, int flags);
+    void redraw(const gfx::Rect* rect, int flags) override;
 
     const NoteCursor& cursor() const { return cursor_; }
 
 private:
+    // --- The loop (notepad_page.cpp) ---
+    // Builds the page with the cursor at the top.
+    void open() override;
+    // Keys that type (characters, Backspace, Enter) join one undo step
+    // until a pause; a cursor key or a click ends the run.
+    bool typing_key(int code, bool extended) const override;
+    void after_undo() override;
+
     // --- Drawing (notepad_draw.cpp) ---
     void draw_line(int line);  // with the cursor taken off and put back
     void draw_lines(int first);
@@ -38,20 +38,17 @@ private:
     void place_cursor(const NoteCursor& c);
 
     // --- Mouse (notepad_mouse.cpp) ---
-    int on_mouse(int buttons);
+    ui::NextPage on_mouse(int buttons) override;
 
     // --- Keys and menus (notepad_commands.cpp) ---
-    int on_key(int code, bool extended);
-    int on_menu(int menu, int item);
+    ui::NextPage on_key(int code, bool extended) override;
+    ui::NextPage on_menu(int menu, int item);
     void save_text();
     void quit();
 
     Context& ctx() { return tk_.ctx; }
     NotepadText& text() { return tk_.ctx.notepad; }
 
-    ui::Toolkit& tk_;
-    Playback& pb_;
-    pattern::PageServices services_;
     NoteCursor cursor_;
     bool cursor_shown_ = false;
     gfx::Rect cursor_drawn_;  // where the shown cursor is inverted

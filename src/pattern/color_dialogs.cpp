@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "core/redraw_flags.h"
 #include "gfx/patterns.h"
 #include "pattern/display_dialogs.h"
 #include "platform/keys.h"
@@ -18,7 +19,6 @@ namespace kadenzo::pattern {
 namespace {
 
 constexpr int kFrame = 3;
-constexpr int kScoreGridFlags = 0x8000;
 
 // The item a key chooses among `count` items: F1.. pick one, Tab and
 // Shift-Tab step with wrap-around; -1 for any other key.
@@ -99,26 +99,20 @@ void DisplayColors::store() {
 
 int DisplayColors::run() {
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kCancel)) {
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            store();
-            ui::dbox_close(tk_, -1);
-            return -1;
-        }
+    const auto on_event = [this](const ui::DialogEvent& e) {
         if (const int item = item_for_key(e, item_, kScreenItems); item >= 0) choose(item);
-        if (!e.click || e.hit < 0) continue;
+        if (!e.click || e.hit < 0) return;
         if (e.hit < kSampleFirst) {
             colours_[item_] = static_cast<int16_t>(e.hit - kColourFirst);
             ui::paint_box(tk_, button(kSampleFirst + item_), gfx::PATTERN_SOLID, colours_[item_]);
         } else if (e.hit < kCancel) {
             choose((e.hit - kSampleFirst) % kScreenItems);
         }
-    }
+    };
+    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] {
+        store();
+        return kRedrawAll;
+    });
 }
 
 // --- "Select Pattern Display Attributes" ---
@@ -185,21 +179,9 @@ void PatternAttributes::choose(int type) {
 
 int PatternAttributes::run() {
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kTypeCancel)) {
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kTypeOk)) {
-            s_.type_color = colours_;
-            s_.type_pattern = patterns_;
-            s_.work_changed = 1;
-            ui::dbox_close(tk_, kScoreGridFlags);
-            return kScoreGridFlags;
-        }
+    const auto on_event = [this](const ui::DialogEvent& e) {
         if (const int type = item_for_key(e, type_, kTypes); type >= 0) choose(type);
-        if (!e.click || e.hit < 0) continue;
+        if (!e.click || e.hit < 0) return;
         if (e.hit < kTypeColourFirst) {
             patterns_[type_] = static_cast<int16_t>(e.hit - kTypePatternFirst);
             paint_sample(type_);
@@ -209,7 +191,13 @@ int PatternAttributes::run() {
         } else if (e.hit < kTypeCancel) {
             choose((e.hit - kTypeSampleFirst) % kTypes);
         }
-    }
+    };
+    return ui::modal_dialog(tk_, kTypeOk, kTypeCancel, on_event, [this] {
+        s_.type_color = colours_;
+        s_.type_pattern = patterns_;
+        s_.work_changed = 1;
+        return kRedrawScoreGrid;
+    });
 }
 
 }  // namespace

@@ -172,19 +172,8 @@ bool CopyDialog::copy() {
 
 int CopyDialog::run() {
     draw(true);
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kCancel)) {
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kCopy)) {
-            if (!copy()) continue;
-            const int flags = kRedrawName | kRedrawGrid | kRedrawLineColumn;
-            ui::dbox_close(tk_, flags);
-            return flags;
-        }
-        if (!e.click || e.hit < 0) continue;
+    const auto on_event = [this](const ui::DialogEvent& e) {
+        if (!e.click || e.hit < 0) return;
         if (e.hit < kToFirst) {
             choose_source(e.hit - kFromFirst);
         } else if (e.hit < kAll) {
@@ -198,7 +187,16 @@ int CopyDialog::run() {
             checks_[c] = !checks_[c];
             draw_check(c);
         }
+    };
+    // A copy that cannot be made keeps the dialog open.
+    while (ui::modal_loop(tk_, kCopy, kCancel, on_event)) {
+        if (!copy()) continue;
+        const int flags = kRedrawNames | kRedrawGrid | kRedrawLineColumn;
+        ui::dbox_close(tk_, flags);
+        return flags;
     }
+    ui::dbox_close(tk_, 0);
+    return 0;
 }
 
 }  // namespace

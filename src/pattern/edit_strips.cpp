@@ -65,22 +65,18 @@ void open_strip(ui::Toolkit& tk, const StripText& text, std::initializer_list<St
 // The next grid cell clicked below the strip; none when the strip is left by
 // Enter, Escape or "Cancel" (button 0). Clicks that hit no cell are passed over.
 std::optional<GridCell> next_cell(ui::Toolkit& tk, const CellAtPointer& cell_at_pointer) {
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        if (e.accept() || e.cancel()) return std::nullopt;
-        if (!e.click) continue;
-        if (e.hit == 0) return std::nullopt;
-        if (ui::mouse_in(tk, tk.dbox.box)) continue;
-        if (const std::optional<GridCell> cell = cell_at_pointer ? cell_at_pointer() : std::nullopt) return cell;
-    }
+    std::optional<GridCell> cell;
+    ui::modal_loop(tk, -1, 0, [&](const ui::DialogEvent& e) {
+        if (!e.click || ui::mouse_in(tk, tk.dbox.box)) return ui::ModalStep::stay;
+        cell = cell_at_pointer ? cell_at_pointer() : std::nullopt;
+        return cell ? ui::ModalStep::ok : ui::ModalStep::stay;
+    });
+    return cell;
 }
 
 // The "Sorry" form waits for any left click, Enter or Escape.
 void wait_dismissal(ui::Toolkit& tk) {
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        if (e.click || e.accept() || e.cancel()) return;
-    }
+    ui::modal_loop(tk, -1, -1, [](const ui::DialogEvent& e) { return e.click ? ui::ModalStep::ok : ui::ModalStep::stay; });
 }
 
 bool allowed(const Pattern& pattern, int kind) {
@@ -126,11 +122,11 @@ int apply_click_edit(ui::Toolkit& tk, int kind, const GridCell& cell, const Cell
 // A Yes/No strip: true for "Yes" (Enter, Y, y), false for "No!" (Escape, N, n).
 bool confirm_strip(ui::Toolkit& tk, const StripText& text) {
     open_strip(tk, text, {{"Yes", gfx::Rect(476, 308, 560, 325)}, {"No!", gfx::Rect(476, 286, 560, 303)}});
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        if (e.accept() || e.is_key('Y') || e.is_key('y') || (e.click && e.hit == 0)) return true;
-        if (e.cancel() || e.is_key('N') || e.is_key('n') || (e.click && e.hit == 1)) return false;
-    }
+    return ui::modal_loop(tk, 0, 1, [](const ui::DialogEvent& e) {
+        if (e.is_key('Y') || e.is_key('y')) return ui::ModalStep::ok;
+        if (e.is_key('N') || e.is_key('n')) return ui::ModalStep::cancel;
+        return ui::ModalStep::stay;
+    });
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 
 namespace kadenzo::pattern {
 
-// Output ports of the open interface driver; 1 when none is open.
+// Output ports of the open interface driver that a note can reach, at most
+// ui::kNotePortCount; 1 when none is open.
 int output_port_count(const Context& ctx);
 
 // Loads the file named in the dialog into the first chosen pattern and

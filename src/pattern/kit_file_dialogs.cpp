@@ -289,7 +289,7 @@ int KitFileDialog::run() {
 
 int output_port_count(const Context& ctx) {
     const InterfaceDriver* drv = ui::configured_interface(ctx);
-    return drv ? std::max<int>(1, drv->output_port_count) : 1;
+    return drv ? std::clamp<int>(drv->output_port_count, 1, ui::kNotePortCount) : 1;
 }
 
 int kit_load_dialog(ui::Toolkit& tk) {

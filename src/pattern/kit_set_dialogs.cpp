@@ -6,9 +6,9 @@
 #include <string>
 
 #include "pattern/kit_dialogs.h"
+#include "pattern/line_info.h"
 #include "pattern/pattern_dialogs.h"
 #include "pattern/pattern_ops.h"
-#include "pattern/pattern_page_layout.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
 #include "ui/modal.h"
@@ -45,14 +45,8 @@ int kit_copy_dialog(ui::Toolkit& tk) {
     ui::draw_text(tk, 301, 281, "Copy to...");
     ui::frame_box(tk, gfx::Rect(293, 103, 427, 294), 2);
     ui::grey_inside(tk, tk.dbox.br[source]);
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        if (e.cancel() || (e.click && e.hit == kCopyCancel)) {
-            ui::dbox_close(tk, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kCopyCopy)) break;
-        if (!e.click || e.hit < 0) continue;
+    const bool copy = ui::modal_loop(tk, kCopyCopy, kCopyCancel, [&](const ui::DialogEvent& e) {
+        if (!e.click || e.hit < 0) return;
         if (e.hit < kPatternCount && e.hit != source) {
             chosen[e.hit] = !chosen[e.hit];
             ui::invert_inside(tk, tk.dbox.br[e.hit]);
@@ -65,6 +59,10 @@ int kit_copy_dialog(ui::Toolkit& tk) {
                 ui::invert_inside(tk, tk.dbox.br[p]);
             }
         }
+    });
+    if (!copy) {
+        ui::dbox_close(tk, 0);
+        return 0;
     }
     for (int p = 0; p < kPatternCount; ++p)
         if (chosen[p]) copy_pattern_info(ctx, source, p, false, true, false);
@@ -91,19 +89,17 @@ int set_all_dialog(ui::Toolkit& tk, int mode) {
     ui::draw_text_centred(tk, 360, 278, ports ? "Patterns to Output Port" : "Patterns to MIDI Channel");
     for (int n = available; n < 16; ++n) ui::grey_inside(tk, tk.dbox.br[n]);
     ui::invert_inside(tk, tk.dbox.br[chosen]);
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        if (e.cancel() || (e.click && e.hit == kSetCancel)) {
-            ui::dbox_close(tk, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kSetOk)) break;
-        if (!e.click || e.hit < 0 || e.hit >= available || e.hit == chosen) continue;
+    const bool ok = ui::modal_loop(tk, kSetOk, kSetCancel, [&](const ui::DialogEvent& e) {
+        if (!e.click || e.hit < 0 || e.hit >= available || e.hit == chosen) return;
         ui::invert_inside(tk, tk.dbox.br[chosen]);
         chosen = e.hit;
         ui::invert_inside(tk, tk.dbox.br[chosen]);
         // A channel counts at once: it stays chosen even when cancelled.
         if (!ports) ctx.kit.set_all_channel = static_cast<int16_t>(chosen);
+    });
+    if (!ok) {
+        ui::dbox_close(tk, 0);
+        return 0;
     }
     const uint16_t mask = static_cast<uint16_t>(1u << chosen);
     for (Pattern& pattern : ctx.patterns) {

@@ -162,15 +162,12 @@ void KitTableDialog::set_all(int column, int value) {
 
 bool KitTableDialog::run() {
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kCancel)) return false;
-        if (e.accept() || (e.click && e.hit == kOk)) return true;
-        if (!e.click || e.hit < 0) continue;
+    return ui::modal_loop(tk_, kOk, kCancel, [this](const ui::DialogEvent& e) {
+        if (!e.click || e.hit < 0) return;
         if (e.hit < kCells) edit_cell(e.hit / kColumns, e.hit % kColumns);
         else if (e.hit < kPortFirst) set_all(kChannel, e.hit - kChannelFirst);
         else if (e.hit < kOk && e.hit - kPortFirst < ports_) set_all(kPort, e.hit - kPortFirst);
-    }
+    });
 }
 
 int port_of(uint16_t mask) {

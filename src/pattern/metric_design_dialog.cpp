@@ -33,7 +33,7 @@ constexpr int kButtonCount = kOk + 1;
 constexpr const char* kTitle = "Edit Pattern Metric Design";
 constexpr int kFrame = 3;
 const gfx::Rect kNameShadow(70, 272, 291, 286);
-constexpr int kOkFlags = kRedrawName | kRedrawGrid;  // 48
+constexpr int kOkFlags = kRedrawNames | kRedrawGrid;  // 48
 
 using Name = std::array<char, 24>;
 
@@ -150,18 +150,8 @@ void MetricDesignDialog::store() {
 int MetricDesignDialog::run() {
     take_copies();
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kCancel)) {
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            store();
-            ui::dbox_close(tk_, kOkFlags);
-            return kOkFlags;
-        }
-        if (!e.click || e.hit < 0) continue;
+    const auto on_event = [this](const ui::DialogEvent& e) {
+        if (!e.click || e.hit < 0) return;
         if (e.hit < kMeterFirst) {
             choose(e.hit - kPatternFirst);
         } else if (e.hit < kNameField) {
@@ -174,7 +164,11 @@ int MetricDesignDialog::run() {
             ctx_.settings.work_changed = 1;  // the options are kept in the document
             draw_options();
         }
-    }
+    };
+    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] {
+        store();
+        return kOkFlags;
+    });
 }
 
 }  // namespace

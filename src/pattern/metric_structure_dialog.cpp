@@ -30,21 +30,16 @@ int metric_structure_dialog(ui::Toolkit& tk) {
     ui::draw_text(tk, 265, 282, "Beats per Measure");
     ui::draw_text(tk, 265, 204, "Divisions per Beat");
     draw_meter_rows(tk, kMeterFirst, beats, divisions, kNoPpqnRule);
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        if (e.cancel() || (e.click && e.hit == kCancel)) {
-            ui::dbox_close(tk, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            import.import_beats = static_cast<int16_t>(beats);
-            import.import_divisions = static_cast<int16_t>(divisions);
-            tk.ctx.settings.work_changed = 1;
-            ui::dbox_close(tk, 0);
-            return 1;
-        }
+    const bool ok = ui::modal_loop(tk, kOk, kCancel, [&](const ui::DialogEvent& e) {
         if (e.click) click_meter_rows(tk, kMeterFirst, e.hit, beats, divisions, kNoPpqnRule);
+    });
+    if (ok) {
+        import.import_beats = static_cast<int16_t>(beats);
+        import.import_divisions = static_cast<int16_t>(divisions);
+        tk.ctx.settings.work_changed = 1;
     }
+    ui::dbox_close(tk, 0);
+    return ok ? 1 : 0;
 }
 
 }  // namespace kadenzo::pattern

@@ -8,21 +8,11 @@
 #include <optional>
 
 #include "pattern/pattern_grid.h"
+#include "core/redraw_flags.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo::pattern {
 
-// Redraw flags of the pattern page.
-inline constexpr int kRedrawMenuBar = 1;
-inline constexpr int kRedrawLineColumn = 2;
-inline constexpr int kRedrawSwatches = 4;
-inline constexpr int kRedrawTempo = 8;
-inline constexpr int kRedrawGrid = 16;
-inline constexpr int kRedrawName = 32;
-inline constexpr int kRedrawPlayLabel = 0x1000;
-inline constexpr int kRedrawAll = -1;
-// The score page's flag for its grid.
-inline constexpr int kRedrawScoreGrid = 0x8000;
 
 // The kinds of edit_by_click.
 enum ClickEdit : int {

@@ -16,31 +16,19 @@
 namespace kadenzo::pattern {
 
 PatternPage::PatternPage(ui::Toolkit& tk, Playback& pb, PageServices services, PatternDialogs dialogs)
-    : tk_(tk), pb_(pb), services_(std::move(services)), dialogs_(std::move(dialogs)) {
+    : EditingPage(tk, PageId::pattern, pb, std::move(services)), dialogs_(std::move(dialogs)) {
     grid_ = grid_geometry(tk_.kit, current());
 }
 
-int PatternPage::run() {
-    ctx().settings.current_page = 0;
-    tk_.page_redraw[0] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
+void PatternPage::open() {
     ui::mbar_build(tk_);
     register_areas(tk_);
     install_view();
     hover_y_ = -1;
-    note_action(tk_, pb_, services_);
     redraw(nullptr, kRedrawAll);
-    for (;;) {
-        const int next = step();
-        if (next >= 0) return next;
-    }
 }
 
-int PatternPage::step() {
-    if (ui::quit_requested(tk_)) {
-        if (services_.answer_quit_request) services_.answer_quit_request();
-        return -1;
-    }
-    ui::tick(tk_);
+void PatternPage::follow() {
     midi_input_poll(pb_);
     PlayState& play = ctx().play;
     if (play.play_display & kDisplayTakeOver) {
@@ -51,28 +39,15 @@ int PatternPage::step() {
             draw_pattern_button(old, PatternButtonLook::normal);
             ctx().settings.current_pattern = static_cast<int16_t>(queued);
             draw_pattern_button(queued, PatternButtonLook::current);
-            redraw(nullptr, kRedrawName | kRedrawGrid | kRedrawLineColumn);
+            redraw(nullptr, kRedrawNames | kRedrawGrid | kRedrawLineColumn);
         }
     }
     if (play.play_display & kDisplayPosition) draw_marker(pb_);
-    if (ui::poll_key(tk_)) {
-        if (undo_key(tk_, pb_, services_, tk_.key_code, tk_.extended_key != 0)) {
-            grid_ = grid_geometry(tk_.kit, current());
-            redraw(nullptr, kRedrawAll);
-            return -1;
-        }
-        const int next = on_key(tk_.key_code, tk_.extended_key != 0);
-        note_action(tk_, pb_, services_);
-        return next;
-    }
-    if (const int buttons = ui::read_mouse(tk_); buttons != 0) {
-        const int next = on_mouse(buttons);
-        note_action(tk_, pb_, services_);
-        return next;
-    }
-    hover_tempo();
-    ui::idle(tk_);
-    return -1;
+}
+
+void PatternPage::after_undo() {
+    grid_ = grid_geometry(tk_.kit, current());
+    redraw(nullptr, kRedrawAll);
 }
 
 std::optional<GridCell> PatternPage::cell_at_pointer() const {
@@ -90,11 +65,11 @@ void PatternPage::install_view() {
     v.press_play = [this] { press_play(); };
     v.pattern_button = [this](int p, PatternButtonLook look) { draw_pattern_button(p, look); };
     v.show_pattern_number = [this](int p) { draw_pattern_button(p, PatternButtonLook::current); };
-    v.redraw_pattern_page = [this] { redraw(nullptr, kRedrawName | kRedrawGrid | kRedrawLineColumn); };
+    v.redraw_pattern_page = [this] { redraw(nullptr, kRedrawNames | kRedrawGrid | kRedrawLineColumn); };
     v.tempo_control = [this] { draw_tempo_control(); };
     v.marker = [this](const MarkerSpot& spot, bool draw) { draw_ball(spot, draw); };
     v.draw_note = [this](int line, int start, int length, int loudness) {
-        if (ctx().settings.current_page == 0) draw_note(line, start, length, loudness);
+        if (ctx().settings.current_page == PageId::pattern) draw_note(line, start, length, loudness);
     };
 }
 

@@ -12,6 +12,7 @@
 
 #include "files/file_dialog.h"
 #include "files/page_services.h"
+#include "files/undo_keys.h"
 #include "pattern/pattern_grid.h"
 #include "playback/playback.h"
 #include "ui/input.h"
@@ -20,29 +21,18 @@
 
 namespace kadenzo::pattern {
 
-// The pages the pattern page leads to besides the Page menu's.
-inline constexpr int kMidiLoadPageNumber = 4;
-inline constexpr int kInterfacePageNumber = 5;
-
 // What the page needs from the program around it (shared with the score page).
 using PageServices = kadenzo::PageServices;
 
 // The settings dialogs and file operations the page opens.
 using PatternDialogs = ui::PageDialogs;
 
-class PatternPage {
+class PatternPage final : public EditingPage {
 public:
     PatternPage(ui::Toolkit& tk, Playback& pb, PageServices services, PatternDialogs dialogs = {});
-    PatternPage(const PatternPage&) = delete;
-    PatternPage& operator=(const PatternPage&) = delete;
 
-    // Builds the page and runs it until the user goes to another page; the
-    // next page number. Quitting never returns.
-    int run();
-    // One pass of the page loop: the next page number, or -1 to stay.
-    int step();
     // Draws what the flags name (-1 everything), inside rect or everywhere.
-    void redraw(const gfx::Rect* rect, int flags);
+    void redraw(const gfx::Rect* rect, int flags) override;
 
     void draw_note(int line, int start, int length, int loudness);
     // Clears `count` cells of a line from `first` and draws their grid lines again.
@@ -56,6 +46,13 @@ public:
     const PatternGrid& grid() const { return grid_; }
 
 private:
+    // --- The loop (pattern_page.cpp) ---
+    void open() override;
+    // MIDI input, a queued pattern that took over, the ball.
+    void follow() override;
+    void on_idle() override { hover_tempo(); }
+    void after_undo() override;
+
     // --- Drawing (pattern_page_draw.cpp) ---
     void draw_screen(const gfx::Rect* rect, int flags);
     void draw_panels(const gfx::Rect* rect);
@@ -77,14 +74,14 @@ private:
     void install_view();
 
     // --- Mouse (pattern_page_mouse.cpp) ---
-    int on_mouse(int buttons);
+    ui::NextPage on_mouse(int buttons) override;
     void drag_new_note(const GridCell& cell);
     void follow_note(const GridCell& cell, int index, bool right);
     void audition(const GridCell& cell);
     void drag_tempo();
     void hover_tempo();
-    int left_click(int id);
-    int right_click(int id);
+    ui::NextPage left_click(int id);
+    ui::NextPage right_click(int id);
     void click_first_cell(int r);
     void click_second_cell(int r);
     void edit_line_name(int r);
@@ -94,27 +91,24 @@ private:
     int number_entry(int id, int maxchar, int initial, int low, int high, bool no_minus);
 
     // --- Keys and menus (pattern_page_commands.cpp) ---
-    int on_key(int code, bool extended);
-    int on_menu(int menu, int item);
-    int on_alt_key(int scan);
-    int run_dialog(const PatternDialogs::Dialog& dialog);
-    int run_edit(int kind);
+    ui::NextPage on_key(int code, bool extended) override;
+    ui::NextPage on_menu(int menu, int item);
+    ui::NextPage on_alt_key(int scan);
+    ui::NextPage run_dialog(const PatternDialogs::Dialog& dialog);
+    ui::NextPage run_edit(int kind);
     void set_loudness_index(int index);
     void set_line_info_mode(int mode);
     void set_start_play_at(int value);
     void set_ball_mode(int mode);
     void toggle_mute_all();
-    int load_document();
-    int file_dialog(int kind);
-    int go_to_page(int page, std::string_view ask_label = {});
+    ui::NextPage load_document();
+    ui::NextPage file_dialog(int kind);
+    ui::NextPage go_to_page(PageId page, std::string_view ask_label = {});
 
     Context& ctx() { return tk_.ctx; }
     const Context& ctx() const { return tk_.ctx; }
     Pattern& current() { return tk_.ctx.patterns[tk_.ctx.settings.current_pattern]; }
 
-    ui::Toolkit& tk_;
-    Playback& pb_;
-    PageServices services_;
     PatternDialogs dialogs_;
     PatternGrid grid_;
     int hover_y_ = -1;  // the pointer's y over the slider when the preview was drawn, -1 none

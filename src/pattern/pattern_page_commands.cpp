@@ -17,8 +17,6 @@ namespace {
 
 namespace pm = ui::pattern_menu;
 
-constexpr int kPlayCode = 71;
-
 void set_mark(ui::MenuBar& mb, int m, int item, bool on) {
     if (mb.checked(m, item) != on) ui::mbar_flip(mb, m, item, ui::MENU_CHECKED);
 }
@@ -32,14 +30,14 @@ int scan(char letter) { return platform::letter_scan_code(letter); }
 
 }  // namespace
 
-int PatternPage::on_key(int code, bool extended) {
+ui::NextPage PatternPage::on_key(int code, bool extended) {
     Settings& s = ctx().settings;
     if (!extended) {
         if (code == platform::KEY_TAB) set_loudness_index((s.loudness_index + 1) % kLoudnessSteps);
-        if (code == platform::KEY_SPACE) transport(pb_, kPlayCode, 0);
+        if (code == platform::KEY_SPACE) transport(pb_, TransportCommand::play_stop);
         if (code >= '1' && code <= '5' && code - '1' != s.line_info_mode) set_line_info_mode(code - '1');
         ui::present(tk_);
-        return -1;
+        return ui::kStay;
     }
     if (code == platform::SCAN_SHIFT_TAB) {
         set_loudness_index((s.loudness_index + kLoudnessSteps - 1) % kLoudnessSteps);
@@ -47,17 +45,17 @@ int PatternPage::on_key(int code, bool extended) {
         set_loudness_index(code - platform::SCAN_F1);
     } else if (code >= platform::SCAN_ALT_F1 + 1 && code <= platform::SCAN_ALT_F1 + 3) {
         stop_playback(pb_);
-        return code - platform::SCAN_ALT_F1;
+        return page_at(code - platform::SCAN_ALT_F1);
     } else if (code >= platform::SCAN_ALT_1 && code <= platform::SCAN_ALT_1 + 2) {
         set_start_play_at(code - platform::SCAN_ALT_1);
     } else {
         return on_alt_key(code);
     }
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
-int PatternPage::on_alt_key(int code) {
+ui::NextPage PatternPage::on_alt_key(int code) {
     if (code == scan('I')) return run_edit(kInsertBeat);
     if (code == scan('A')) return run_edit(kAppendBeat);
     if (code == scan('C')) return run_edit(kClearBeat);
@@ -79,27 +77,27 @@ int PatternPage::on_alt_key(int code) {
     if (code == scan('F')) return run_dialog(dialogs_.save_midi_file);
     if (code == scan('L')) return load_document();
     if (code == scan('S')) return file_dialog(FILE_SAVE_DOCUMENT);
-    if (code == scan('E')) return go_to_page(kMidiLoadPageNumber, "Load MIDI");
+    if (code == scan('E')) return go_to_page(PageId::midi_load, "Load MIDI");
     if (code == scan('J')) {
         Settings& s = ctx().settings;
         s.auto_fill_enabled = s.auto_fill_enabled ? 0 : 1;
         set_mark(tk_.mbar, pm::kOptions, pm::options::kAutoFill, s.auto_fill_enabled != 0);
-        return -1;
+        return ui::kStay;
     }
     if (code == scan('M')) {
         toggle_mute_all();
-        return -1;
+        return ui::kStay;
     }
     if (code == scan('Q')) {
         stop_playback(pb_);
         if (services_.quit_command) services_.quit_command();
-        return -1;
+        return ui::kStay;
     }
-    return -1;
+    return ui::kStay;
 }
 
-int PatternPage::on_menu(int menu, int item) {
-    if (item < 0) return -1;
+ui::NextPage PatternPage::on_menu(int menu, int item) {
+    if (item < 0) return ui::kStay;
     Settings& s = ctx().settings;
     MidiControl& mc = ctx().mctrl;
     ui::MenuBar& mb = tk_.mbar;
@@ -108,7 +106,7 @@ int PatternPage::on_menu(int menu, int item) {
         switch (item) {
         case pm::files::kLoadDocument: return load_document();
         case pm::files::kLoadDrumKit: return run_dialog(dialogs_.load_kit);
-        case pm::files::kLoadMidiFile: return go_to_page(kMidiLoadPageNumber, "Load MIDI");
+        case pm::files::kLoadMidiFile: return go_to_page(PageId::midi_load, "Load MIDI");
         case pm::files::kLoadScore: return file_dialog(FILE_LOAD_SCORE);
         case pm::files::kSaveDocument: return file_dialog(FILE_SAVE_DOCUMENT);
         case pm::files::kSaveDrumKit: return run_dialog(dialogs_.save_kit);
@@ -117,13 +115,13 @@ int PatternPage::on_menu(int menu, int item) {
         case pm::files::kSaveAudio: return file_dialog(FILE_SAVE_AUDIO);
         case pm::files::kDeleteFiles: return run_dialog(dialogs_.delete_files);
         case pm::files::kRenameFiles: return run_dialog(dialogs_.rename_files);
-        case pm::files::kInterfaces: return go_to_page(kInterfacePageNumber);
+        case pm::files::kInterfaces: return go_to_page(PageId::interface);
         case pm::files::kQuit:
             if (services_.quit_command) services_.quit_command();
-            return -1;
-        default: return -1;
+            return ui::kStay;
+        default: return ui::kStay;
         }
-    case pm::kPage: return item != 0 ? go_to_page(item) : -1;
+    case pm::kPage: return item != PageId::pattern ? go_to_page(page_at(item)) : ui::kStay;
     case pm::kEdit:
         switch (item) {
         case pm::edit::kInsertBeat: return run_edit(kInsertBeat);
@@ -137,7 +135,7 @@ int PatternPage::on_menu(int menu, int item) {
         case pm::edit::kSortLines: return on_alt_key(scan('Y'));
         case pm::edit::kCopyPattern: return on_alt_key(scan('Z'));
         case pm::edit::kClearPattern: return on_alt_key(scan('X'));
-        default: return -1;
+        default: return ui::kStay;
         }
     case pm::kSettings: {
         const PatternDialogs& d = dialogs_;
@@ -146,7 +144,7 @@ int PatternPage::on_menu(int menu, int item) {
             &d.set_all_channels, &d.set_all_ports, nullptr, &d.loudness, nullptr,
             &d.metronome, &d.input_port, &d.thru, &d.start_stop, &d.clock};
         if (item < static_cast<int>(std::size(table)) && table[item]) return run_dialog(*table[item]);
-        return -1;
+        return ui::kStay;
     }
     case pm::kOptions:
         switch (item) {
@@ -177,28 +175,28 @@ int PatternPage::on_menu(int menu, int item) {
         case pm::options::kControlOptions: return run_dialog(dialogs_.control_options);
         default: break;
         }
-        return -1;
+        return ui::kStay;
     case pm::kDisplay:
         if (item <= pm::display::kMuteSolo) set_line_info_mode(item);
         if (item >= pm::display::kBallOff && item <= pm::display::kBallOnDivision)
             set_ball_mode(item - pm::display::kBallOff);
         if (item == pm::display::kColors) return run_dialog(dialogs_.display_colors);
         ui::present(tk_);
-        return -1;
-    default: return -1;
+        return ui::kStay;
+    default: return ui::kStay;
     }
 }
 
 // Dialogs close through dbox_close, which redraws what they changed.
-int PatternPage::run_dialog(const PatternDialogs::Dialog& dialog) {
+ui::NextPage PatternPage::run_dialog(const PatternDialogs::Dialog& dialog) {
     stop_playback(pb_);
     if (dialog) dialog(tk_);
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
 // An Edit menu grid operation; kind -1 is "Offset a Line".
-int PatternPage::run_edit(int kind) {
+ui::NextPage PatternPage::run_edit(int kind) {
     const CellAtPointer cell = [this] { return cell_at_pointer(); };
     if (kind < 0) return run_dialog([cell](ui::Toolkit& tk) { return offset_line_dialog(tk, cell); });
     return run_dialog([kind, cell](ui::Toolkit& tk) { return edit_by_click(tk, kind, cell); });
@@ -236,9 +234,9 @@ void PatternPage::toggle_mute_all() {
     ui::present(tk_);
 }
 
-int PatternPage::load_document() {
+ui::NextPage PatternPage::load_document() {
     stop_playback(pb_);
-    if (services_.ask_save_work && !services_.ask_save_work("Load")) return -1;
+    if (services_.ask_save_work && !services_.ask_save_work("Load")) return ui::kStay;
     if (file_command(tk_, FILE_LOAD_DOCUMENT, services_.files) == 1) {
         // A document brings its own colours and settings: the bar's marks too.
         tk_.color_foreground = ctx().settings.color_foreground;
@@ -248,19 +246,19 @@ int PatternPage::load_document() {
         redraw(nullptr, kRedrawAll);
     }
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
-int PatternPage::file_dialog(int kind) {
+ui::NextPage PatternPage::file_dialog(int kind) {
     stop_playback(pb_);
     file_command(tk_, kind, services_.files);
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
-int PatternPage::go_to_page(int page, std::string_view ask_label) {
+ui::NextPage PatternPage::go_to_page(PageId page, std::string_view ask_label) {
     stop_playback(pb_);
-    if (!ask_label.empty() && services_.ask_save_work && !services_.ask_save_work(ask_label)) return -1;
+    if (!ask_label.empty() && services_.ask_save_work && !services_.ask_save_work(ask_label)) return ui::kStay;
     return page;
 }
 

@@ -24,10 +24,6 @@ constexpr char kMarkerChar = 16;
 constexpr int kBallSize = 7;  // device pixels
 constexpr int kPlayPressedMs = 60;  // how long "Play" shows pressed
 
-bool overlaps(const gfx::Rect& a, const gfx::Rect& b) {
-    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
-}
-
 void paint_device(gfx::Kit& kit, const gfx::DeviceRect& r, int colour, int pattern = gfx::PATTERN_SOLID,
                   int back = 0) {
     kit.set_pen(colour);
@@ -74,7 +70,7 @@ void PatternPage::draw_screen(const gfx::Rect*, int flags) {
     if (flags & kRedrawSwatches) draw_swatches();
     if (flags & kRedrawTempo) draw_tempo_control();
     if (flags & kRedrawGrid) draw_grid();
-    if (flags & kRedrawName) draw_name_box();
+    if (flags & kRedrawNames) draw_name_box();
     if (flags & kRedrawPlayLabel) draw_play_label();
 }
 
@@ -109,11 +105,11 @@ void PatternPage::draw_panels(const gfx::Rect* area) {
     if (overlaps(a, fixed_area(kAreaNameShadow)) || overlaps(a, fixed_area(kAreaNameBox))) draw_name_box();
     if (overlaps(a, kGridArea)) draw_grid();
     if (overlaps(a, kLineColumn)) draw_line_column();
-    if (overlaps(a, fixed_area(kAreaBallStrip)) && pb_.marker_drawn.page == 0) draw_ball(pb_.marker_drawn, true);
+    if (overlaps(a, fixed_area(kAreaBallStrip)) && pb_.marker_drawn.page == PageId::pattern) draw_ball(pb_.marker_drawn, true);
 }
 
 void PatternPage::draw_pattern_button(int i, PatternButtonLook look) {
-    if (i < 0 || i >= kPatternCount || ctx().settings.current_page != 0) return;
+    if (i < 0 || i >= kPatternCount || ctx().settings.current_page != PageId::pattern) return;
     const gfx::Rect r = pattern_button_rect(i);
     ui::erase_box(tk_, r);
     ui::frame_box(tk_, r, look == PatternButtonLook::queued ? 2 : 1);
@@ -159,7 +155,7 @@ void PatternPage::draw_tempo_number(int tempo) {
 }
 
 void PatternPage::draw_tempo_control() {
-    if (ctx().settings.current_page != 0) return;
+    if (ctx().settings.current_page != PageId::pattern) return;
     draw_tempo_number(ctx().settings.tempo);
     const gfx::Rect slider = fixed_area(kAreaTempoSlider);
     ui::erase_box(tk_, slider);
@@ -178,7 +174,7 @@ void PatternPage::draw_play_label() {
 }
 
 void PatternPage::press_play() {
-    if (ctx().settings.current_page != 0) return;
+    if (ctx().settings.current_page != PageId::pattern) return;
     ui::flash_pressed(tk_, fixed_area(kAreaPlay), kPlayPressedMs);
 }
 
@@ -310,7 +306,7 @@ void PatternPage::draw_line_row(int r) {
 }
 
 void PatternPage::draw_ball(const MarkerSpot& spot, bool draw) {
-    if (spot.page != 0 || ctx().settings.current_page != 0) return;
+    if (spot.page != PageId::pattern || ctx().settings.current_page != PageId::pattern) return;
     const int d = spot.position;
     if (d < 0 || d >= grid_.column_count) return;
     gfx::Kit& kit = tk_.kit;

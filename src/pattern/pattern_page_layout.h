@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gfx/rect.h"
+#include "pattern/line_info.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo::pattern {
@@ -28,10 +29,6 @@ inline constexpr int kAreaSecondCell = 97;  // 97..116, second value cell of lin
 inline constexpr int kAreaNameCell = 117;   // 117..136, line name cells
 inline constexpr int kAreaBallStrip = 137;
 inline constexpr int kAreaHeader = 138;
-
-// What the line column shows.
-enum LineInfoMode : int { kShowNames = 0, kShowChannelKey = 1, kShowPort = 2, kShowFill = 3, kShowMuteSolo = 4 };
-inline constexpr int kLineInfoModes = 5;
 
 // Panels, each framed twice.
 inline const gfx::Rect kPatternPanel(582, 155, 715, 345);

@@ -27,9 +27,6 @@ namespace kadenzo::pattern {
 
 namespace {
 
-constexpr int kPlayCode = 71;
-constexpr int kTempoCode = 72;
-
 // Follows the pointer while `button` stays down, calling `moved` after every
 // read; ends at the release (or when the input ends).
 template <class F>
@@ -44,7 +41,7 @@ void while_held(ui::Toolkit& tk, int button, F moved) {
 
 }  // namespace
 
-int PatternPage::on_mouse(int buttons) {
+ui::NextPage PatternPage::on_mouse(int buttons) {
     const bool left = (buttons & platform::BUTTON_LEFT) != 0;
     const bool right = (buttons & platform::BUTTON_RIGHT) != 0;
     if (ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
@@ -53,7 +50,7 @@ int PatternPage::on_mouse(int buttons) {
     }
     if (left && ctx().settings.clock_source == 0 && ui::mouse_in(tk_, fixed_area(kAreaTempoSlider))) {
         drag_tempo();
-        return -1;
+        return ui::kStay;
     }
     if ((left || right) && ui::mouse_in(tk_, kGridArea)) {
         if (const std::optional<GridCell> cell = cell_at_pointer()) {
@@ -61,15 +58,15 @@ int PatternPage::on_mouse(int buttons) {
             if (index >= 0) follow_note(*cell, index, !left);
             else if (left) drag_new_note(*cell);
             else audition(*cell);
-            return -1;
+            return ui::kStay;
         }
     }
     const int first = ui::wait_click(tk_);
     const int id = ui::sbox_hit(tk_);
-    if (id < 0) return -1;
+    if (id < 0) return ui::kStay;
     if (first & platform::BUTTON_LEFT) return left_click(id);
     if (first & platform::BUTTON_RIGHT) return right_click(id);
-    return -1;
+    return ui::kStay;
 }
 
 // The last grid cell on the pointer's way from `from` to where it is now
@@ -164,7 +161,7 @@ void PatternPage::drag_tempo() {
     auto follow = [&] {
         if (tk_.mouse_y == last_y || !ui::mouse_in(tk_, fixed_area(kAreaTempoSlider))) return;
         last_y = tk_.mouse_y;
-        transport(pb_, kTempoCode, tempo_at_pointer());
+        transport(pb_, TransportCommand::tempo, tempo_at_pointer());
         ui::present(tk_);
     };
     follow();
@@ -187,15 +184,15 @@ void PatternPage::hover_tempo() {
     }
 }
 
-int PatternPage::left_click(int id) {
+ui::NextPage PatternPage::left_click(int id) {
     if (id < kAreaMarker) {
-        transport(pb_, id, 0);
+        transport(pb_, TransportCommand::pick_pattern, id);
     } else if (id < kAreaCopyTo) {
         set_loudness_index(id < kAreaSwatch ? id - kAreaMarker : id - kAreaSwatch);
     } else if (id == kAreaCopyTo) {
         click_copy_to();
     } else if (id == kAreaPlay) {
-        transport(pb_, kPlayCode, 0);
+        transport(pb_, TransportCommand::play_stop);
     } else if (id == kAreaTempoNumber) {
         click_tempo_number();
     } else if (id == kAreaNameShadow || id == kAreaNameBox) {
@@ -210,20 +207,20 @@ int PatternPage::left_click(int id) {
         set_line_info_mode((ctx().settings.line_info_mode + kLineInfoModes - 1) % kLineInfoModes);
     }
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
-int PatternPage::right_click(int id) {
+ui::NextPage PatternPage::right_click(int id) {
     if (id == kAreaHeader) {
         set_line_info_mode((ctx().settings.line_info_mode + 1) % kLineInfoModes);
         ui::present(tk_);
-        return -1;
+        return ui::kStay;
     }
     if (id < kAreaMarker || id == kAreaNameShadow || id == kAreaNameBox) return run_dialog(dialogs_.scalings);
     if (id < kAreaCopyTo) return run_dialog(dialogs_.loudness);
     if (id >= kAreaFirstCell && id < kAreaBallStrip) return run_dialog(dialogs_.kit_editor);
     if (id == kAreaCopyTo) return run_dialog([](ui::Toolkit& tk) { return copy_pattern_dialog(tk); });
-    return -1;
+    return ui::kStay;
 }
 
 // A number typed into area id: its integer part clamped to low..high and
@@ -294,12 +291,12 @@ void PatternPage::edit_pattern_name() {
 
 void PatternPage::click_copy_to() {
     const int from = ctx().settings.current_pattern;
-    transport(pb_, from, 0);  // drops a queued pattern
+    transport(pb_, TransportCommand::pick_pattern, from);  // drops a queued pattern
     const gfx::Rect r = fixed_area(kAreaCopyTo);
     const int n = static_cast<int>(std::trunc(*ui::numbox(tk_, r, 2, 0, 0, 1, 0)));
     if (n >= 1 && n <= kPatternCount && n - 1 != from) {
         if (copy_pattern_info(tk_.ctx, from, n - 1, true, true, true)) {
-            transport(pb_, n - 1, 0);
+            transport(pb_, TransportCommand::pick_pattern, n - 1);
         } else {
             stop_playback(pb_);
             if (ui::show_message(tk_, 1) != 0) redraw(nullptr, kRedrawAll);
@@ -312,7 +309,7 @@ void PatternPage::click_tempo_number() {
     if (ctx().settings.clock_source != 0) return;
     const TimebaseRow& row = kTimebases[std::clamp<int>(ctx().settings.timebase_index, 0, kTimebaseCount - 1)];
     const int tempo = number_entry(kAreaTempoNumber, 3, ctx().settings.tempo, row.lowest_tempo, row.highest_tempo, true);
-    transport(pb_, kTempoCode, tempo);
+    transport(pb_, TransportCommand::tempo, tempo);
 }
 
 }  // namespace kadenzo::pattern

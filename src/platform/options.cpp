@@ -2,6 +2,7 @@
 #include "platform/options.h"
 
 #include <string_view>
+#include <utility>
 
 namespace kadenzo::platform {
 
@@ -47,6 +48,22 @@ bool take_option(PlatformOptions& options, int argc, const char* const* argv, in
     return take_file_option(options, argc, argv, i);
 }
 
+// Options that do not belong together: the export and the render are one
+// run each, and the render's own options mean nothing to the export.
+std::string combination_error(const PlatformOptions& o) {
+    const bool exporting = !o.export_midi.empty();
+    const bool rendering = !o.render_wav.empty();
+    if (exporting && rendering) return "kadenzo: --export-midi and --render-wav can't be given together";
+    if (!o.layout.empty() && !exporting && !rendering) return "kadenzo: --layout goes with --export-midi or --render-wav";
+    const std::pair<bool, const char*> render_only[] = {
+        {!o.pattern.empty(), "--pattern"}, {!o.bars.empty(), "--bars"},
+        {!o.seed.empty(), "--seed"}, {o.metronome, "--metronome"}};
+    for (const auto& [given, name] : render_only) {
+        if (given && !rendering) return "kadenzo: " + std::string(name) + " goes with --render-wav";
+    }
+    return {};
+}
+
 }  // namespace
 
 PlatformOptions take_platform_options(int argc, const char* const* argv) {
@@ -63,8 +80,7 @@ PlatformOptions take_platform_options(int argc, const char* const* argv) {
             options.error = "kadenzo: unknown option " + std::string(arg) + " (kadenzo --help lists the options)";
         }
     }
-    if (!options.layout.empty() && options.export_midi.empty() && options.render_wav.empty() && options.error.empty())
-        options.error = "kadenzo: --layout goes with --export-midi or --render-wav";
+    if (options.error.empty()) options.error = combination_error(options);
     return options;
 }
 

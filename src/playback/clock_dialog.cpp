@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/division_ticks.h"
+#include "core/redraw_flags.h"
 #include "playback/play_control.h"
 #include "playback/playback.h"
 #include "playback/settings_dialogs.h"
@@ -22,7 +23,6 @@ constexpr int kExternal = 1;
 constexpr int kPpqnFirst = 2;
 constexpr int kCancel = kPpqnFirst + kTimebaseCount;
 constexpr int kOk = kCancel + 1;
-constexpr int kTempoFlags = 8;
 
 bool has_fine_patterns(const Context& ctx) {
     return std::any_of(ctx.patterns.begin(), ctx.patterns.end(),
@@ -108,21 +108,15 @@ void ClockDialog::store() {
 
 int ClockDialog::run() {
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kCancel)) {
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            store();
-            ui::dbox_close(tk_, kTempoFlags);
-            return kTempoFlags;
-        }
-        if (!e.click || e.hit < 0) continue;
+    const auto on_event = [this](const ui::DialogEvent& e) {
+        if (!e.click || e.hit < 0) return;
         if (e.hit < kPpqnFirst) choose_source(e.hit);
         else if (e.hit < kCancel) choose_index(e.hit - kPpqnFirst);
-    }
+    };
+    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] {
+        store();
+        return kRedrawTempo;
+    });
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "core/file_access.h"
+
 namespace kadenzo {
 
 namespace {
@@ -238,11 +240,9 @@ std::vector<std::string> files_with_extension(const std::filesystem::path& direc
 
 std::optional<std::vector<uint8_t>> read_file_start(const std::filesystem::path& path,
                                                     std::size_t max_bytes) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) return std::nullopt;
-    std::vector<uint8_t> bytes(max_bytes);
-    bytes.resize(std::fread(bytes.data(), 1, max_bytes, f.get()));
-    if (std::ferror(f.get())) return std::nullopt;
+    // Without blocking: a named pipe under a driver's name is no driver file.
+    std::vector<uint8_t> bytes;
+    if (read_regular_file(path.string(), max_bytes, bytes) != ReadStatus::ok) return std::nullopt;
     return bytes;
 }
 

@@ -2,6 +2,10 @@
 // the rules of the setting cells, and renaming and rewriting driver files.
 #include "playback/driver_list.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -45,6 +49,47 @@ bool rename_file(const fs::path& from, const fs::path& to) {
     return !ec;
 }
 
+// Another program on the same settings folder renames the same files: each
+// sequence of renames is done under a lock on the folder itself (flock on
+// the directory, so no lock file is left behind), and neither program
+// renames over a file the other has just put in place.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);  // held for a few renames only
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // which releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// The installed driver's file gets its home name back, with the lock held.
+std::string restore_home_name_locked(const fs::path& dir);
+
+// True when nothing is installed as "kadenzo.sed" (any driver there, put
+// there by another program, first gets its home name back), so a rename
+// onto that name replaces no file.
+bool free_installed_name(const fs::path& dir) {
+    std::error_code ec;
+    const fs::path installed = dir / INSTALLED_DRIVER_FILE;
+    if (fs::symlink_status(installed, ec).type() == fs::file_type::not_found) return true;
+    restore_home_name_locked(dir);
+    return fs::symlink_status(installed, ec).type() == fs::file_type::not_found;
+}
+
+// The driver id in the header of the file at path, 0 when it is no driver file.
+uint16_t file_driver_id(const fs::path& path) {
+    const auto start = read_file_start(path, DRIVER_HEADER_SIZE);
+    if (!start || start->size() < DRIVER_HEADER_SIZE || !std::equal(start->begin(), start->begin() + 4, "SEDR"))
+        return 0;
+    return header_id(*start);
+}
+
 }  // namespace
 
 std::optional<std::string> home_file_name(const DriverHeader& header) {
@@ -57,7 +102,9 @@ std::optional<std::string> home_file_name(const DriverHeader& header) {
     return name + DRIVER_FILE_EXTENSION;
 }
 
-std::string restore_home_name(const fs::path& dir) {
+namespace {
+
+std::string restore_home_name_locked(const fs::path& dir) {
     const fs::path installed = dir / INSTALLED_DRIVER_FILE;
     std::error_code ec;
     if (!fs::is_regular_file(installed, ec)) return {};
@@ -67,8 +114,20 @@ std::string restore_home_name(const fs::path& dir) {
         return {};
     const DriverHeader header = decode_driver_header(std::span<const uint8_t>(*bytes).first<DRIVER_HEADER_SIZE>());
     const auto home = home_file_name(header);
-    if (!home || !rename_file(installed, dir / *home)) return {};
+    if (!home) return {};
+    // A file of the home name is replaced only when it is an older copy of
+    // the same driver: another driver's file is never lost.
+    std::error_code exists_ec;
+    if (fs::exists(dir / *home, exists_ec) && file_driver_id(dir / *home) != header.driver_id) return {};
+    if (!rename_file(installed, dir / *home)) return {};
     return *home;
+}
+
+}  // namespace
+
+std::string restore_home_name(const fs::path& dir) {
+    const FolderLock lock(dir);
+    return restore_home_name_locked(dir);
 }
 
 bool list_driver_file(Context& ctx, DriverList& list, std::string_view file_name,
@@ -184,24 +243,32 @@ std::vector<std::string> write_back_headers(const Context& ctx, const DriverList
 
 bool install_listed_driver(const Context& ctx, const DriverList& list, const fs::path& dir) {
     if (list.selected < 0 || list.selected >= list.count) return false;
-    if (!home_file_holds_row(ctx, list.selected, dir)) return false;
+    const FolderLock lock(dir);
+    if (!home_file_holds_row(ctx, list.selected, dir) || !free_installed_name(dir)) return false;
     return rename_file(dir / listed_home_name(ctx, list.selected), dir / INSTALLED_DRIVER_FILE);
 }
 
 bool uninstall_listed_driver(const Context& ctx, const DriverList& list, const fs::path& dir) {
     if (list.selected < 0 || list.selected >= list.count) return false;
+    const FolderLock lock(dir);
+    // Only this page's own install is undone: another program's stays.
+    if (file_driver_id(dir / INSTALLED_DRIVER_FILE) != header_id(ctx.drv.header[list.selected])) return false;
     return rename_file(dir / INSTALLED_DRIVER_FILE, dir / listed_home_name(ctx, list.selected));
 }
 
 bool reinstall_driver(const DriverList& list, const fs::path& dir) {
     if (list.installed.empty()) return false;
+    const FolderLock lock(dir);
+    if (!free_installed_name(dir)) return false;
     return rename_file(dir / list.installed, dir / INSTALLED_DRIVER_FILE);
 }
 
 bool keep_installed_driver(const DriverList& list, const fs::path& dir) {
     if (list.installed.empty()) return false;
+    const FolderLock lock(dir);
+    if (!free_installed_name(dir)) return false;
     std::error_code ec;
-    return fs::copy_file(dir / list.installed, dir / INSTALLED_DRIVER_FILE, fs::copy_options::overwrite_existing, ec);
+    return fs::copy_file(dir / list.installed, dir / INSTALLED_DRIVER_FILE, ec);
 }
 
 }  // namespace kadenzo

@@ -85,7 +85,10 @@ std::vector<std::string> write_back_headers(const Context& ctx, const DriverList
 // the same id): only then is it written back or installed, so a file that
 // carries another driver's home name never overwrites or replaces it.
 bool home_file_holds_row(const Context& ctx, int row, const std::filesystem::path& dir);
-// The selected driver's file renamed to "kadenzo.sed", and back.
+// The selected driver's file renamed to "kadenzo.sed", and back. Every
+// rename of these files holds a lock on the folder and never renames over a
+// file that another program installed in the meantime: that one first gets
+// its home name back, and undoing an install leaves another program's alone.
 bool install_listed_driver(const Context& ctx, const DriverList& list,
                            const std::filesystem::path& dir);
 bool uninstall_listed_driver(const Context& ctx, const DriverList& list,

@@ -52,10 +52,15 @@ std::vector<fs::path> driver_directories(const Context& ctx, const DriverManager
 }
 
 // The first directory whose scan finds any driver, with the records filled.
+// A kadenzo.sed in the settings folder is the one the user installed: when
+// it is damaged, no other directory's driver stands in for it unnoticed.
 std::optional<fs::path> scan_for_drivers(Context& ctx, DriverManager& manager,
                                          const fs::path& start_dir) {
-    for (const fs::path& dir : driver_directories(ctx, manager, start_dir)) {
+    const std::vector<fs::path> dirs = driver_directories(ctx, manager, start_dir);
+    for (const fs::path& dir : dirs) {
         if (manager.drv_scan(ctx.drv.records, dir, SCAN_KIND_BITS, SCAN_CLASS_BITS) > 0) return dir;
+        std::error_code ec;
+        if (dir == dirs.front() && fs::exists(manager.directory_path(dir) / "kadenzo.sed", ec)) break;
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/redraw_flags.h"
 #include "playback/settings_dialogs.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
@@ -21,8 +22,7 @@ constexpr int kColourFirst = kValueFirst + kLoudnessSteps;
 constexpr int kPatternFirst = kColourFirst + ui::kColourCount;
 constexpr int kCancel = kPatternFirst + ui::kFillPatternCount;
 constexpr int kOk = kCancel + 1;
-constexpr int kNotesFlags = 16 | 4;   // the grid and the loudness swatches
-constexpr int kLineColumnFlag = 2;    // the auto-fill swatches of the line column
+constexpr int kNotesFlags = kRedrawGrid | kRedrawSwatches;
 constexpr int kShowFill = 3;
 
 class LoudnessDialog {
@@ -84,23 +84,13 @@ int LoudnessDialog::store() {
     s_.loudness_color = colours_;
     s_.loudness_pattern = patterns_;
     s_.work_changed = 1;
-    return s_.line_info_mode == kShowFill ? kNotesFlags | kLineColumnFlag : kNotesFlags;
+    return s_.line_info_mode == kShowFill ? kNotesFlags | kRedrawLineColumn : kNotesFlags;
 }
 
 int LoudnessDialog::run() {
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kCancel)) {
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            const int flags = store();
-            ui::dbox_close(tk_, flags);
-            return flags;
-        }
-        if (!e.click || e.hit < 0) continue;
+    const auto on_event = [this](const ui::DialogEvent& e) {
+        if (!e.click || e.hit < 0) return;
         if (e.hit < kValueFirst) {
             choose(e.hit % kLoudnessSteps);
         } else if (e.hit < kColourFirst) {
@@ -113,7 +103,8 @@ int LoudnessDialog::run() {
             patterns_[row_] = static_cast<int16_t>(e.hit - kPatternFirst);
             paint_sample(row_);
         }
-    }
+    };
+    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] { return store(); });
 }
 
 }  // namespace

@@ -51,19 +51,8 @@ int metronome_dialog(ui::Toolkit& tk) {
     ui::draw_text(tk, 284, 238, "Metronome On");
     for (int i = 0; i < 4; ++i) ui::draw_text(tk, 280, 209 - 20 * i, kCells[i].label);
 
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        if (e.cancel() || (e.click && e.hit == kCancel)) break;
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            m.metronome_on = static_cast<uint8_t>(on);
-            m.metronome_ports = static_cast<uint16_t>(1u << (values[0] - 1));
-            m.metronome_channel = static_cast<uint8_t>(values[1] - 1);
-            m.metronome_key = static_cast<uint8_t>(values[2]);
-            m.metronome_velocity = static_cast<uint8_t>(values[3]);
-            tk.ctx.settings.work_changed = 1;
-            break;
-        }
-        if (!e.click) continue;
+    const auto on_event = [&](const ui::DialogEvent& e) {
+        if (!e.click) return;
         if (e.hit == kOn) {
             on = 1 - on;
             ui::draw_options(tk, kOn, 1, on ? 0 : -1);
@@ -71,9 +60,16 @@ int metronome_dialog(ui::Toolkit& tk) {
             const int i = e.hit - kPort;
             values[i] = ui::edit_value(tk, e.hit, values[i], kCells[i].low, highs[i], kCells[i].maxchar);
         }
-    }
-    ui::dbox_close(tk, 0);
-    return 0;
+    };
+    return ui::modal_dialog(tk, kOk, kCancel, on_event, [&] {
+        m.metronome_on = static_cast<uint8_t>(on);
+        m.metronome_ports = static_cast<uint16_t>(1u << (values[0] - 1));
+        m.metronome_channel = static_cast<uint8_t>(values[1] - 1);
+        m.metronome_key = static_cast<uint8_t>(values[2]);
+        m.metronome_velocity = static_cast<uint8_t>(values[3]);
+        tk.ctx.settings.work_changed = 1;
+        return 0;
+    });
 }
 
 }  // namespace kadenzo

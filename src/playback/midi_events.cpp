@@ -14,11 +14,6 @@ namespace {
 enum ControlFunction { kPlay = 0, kPatternSelect = 1, kIncrement = 2, kDecrement = 3, kTempo = 4 };
 enum ControlType { kKey = 0, kSwitch = 1, kController = 2, kProgram = 3 };
 
-constexpr int kPatternPlay = 71;
-constexpr int kScorePlay = 0;
-constexpr int kPatternTempo = 72;
-constexpr int kScoreTempo = 1;
-
 bool is_note_on(const MidiEvent& e) { return (e[0] & 0xF0) == 0x90 && e[2] > 0; }
 
 // The first line of pattern p listening to this channel and key, or -1.
@@ -66,25 +61,19 @@ int selected_pattern(const MidiControl& m, int type, int channel, int value) {
     return p >= 0 && p < kPatternCount ? p : -1;
 }
 
-void play_or_stop(Playback& pb) {
-    const int page = pb.ctx.settings.current_page;
-    if (page == 0) transport(pb, kPatternPlay, 0);
-    if (page == 1) transport(pb, kScorePlay, 0);
-}
-
 // Increment, Decrement and Pattern Select act on the pattern page only.
 void step_pattern(Playback& pb, int step) {
     const int current = pb.ctx.settings.current_pattern;
-    transport(pb, (current + step + kPatternCount) % kPatternCount, 0);
+    transport(pb, TransportCommand::pick_pattern, (current + step + kPatternCount) % kPatternCount);
 }
 
 // A key (note on) or a program change (counted from 1) of type `type`.
 void control_by_number(Playback& pb, int type, int channel, int number) {
     const MidiControl& m = pb.ctx.mctrl;
-    if (matches(m, kPlay, type, channel, number)) return play_or_stop(pb);
-    if (pb.ctx.settings.current_page != 0) return;
+    if (matches(m, kPlay, type, channel, number)) return transport(pb, TransportCommand::play_stop);
+    if (pb.ctx.settings.current_page != PageId::pattern) return;
     const int p = selected_pattern(m, type, channel, number);
-    if (p != -1) return transport(pb, p, 0);
+    if (p != -1) return transport(pb, TransportCommand::pick_pattern, p);
     if (matches(m, kIncrement, type, channel, number)) return step_pattern(pb, 1);
     if (matches(m, kDecrement, type, channel, number)) return step_pattern(pb, -1);
 }
@@ -97,13 +86,14 @@ void control_change(Playback& pb, int channel, int controller, int value) {
             m.control_number[kTempo] != controller)
             return;
         const int tempo = tempo_from_controller(ctx.settings, value);
-        if (ctx.settings.current_page == 0) transport(pb, kPatternTempo, tempo);
-        if (ctx.settings.current_page == 1) transport(pb, kScoreTempo, tempo);
+        // The controller sets the tempo on the pattern and score pages only.
+        if (ctx.settings.current_page == PageId::pattern || ctx.settings.current_page == PageId::score)
+            transport(pb, TransportCommand::tempo, tempo);
         return;
     }
     if (controller < 64 || controller >= 96 || value == 0) return;
-    if (matches(m, kPlay, kSwitch, channel, controller)) return play_or_stop(pb);
-    if (ctx.settings.current_page != 0) return;
+    if (matches(m, kPlay, kSwitch, channel, controller)) return transport(pb, TransportCommand::play_stop);
+    if (ctx.settings.current_page != PageId::pattern) return;
     if (matches(m, kIncrement, kSwitch, channel, controller)) return step_pattern(pb, 1);
     if (matches(m, kDecrement, kSwitch, channel, controller)) return step_pattern(pb, -1);
 }
@@ -138,7 +128,7 @@ int loudness_for_velocity(const Settings& settings, int velocity) {
 
 void midi_events(Playback& pb) {
     Context& ctx = pb.ctx;
-    if (ctx.mctrl.recording_enabled && ctx.settings.current_page == 0 && ctx.play.playing != 0)
+    if (ctx.mctrl.recording_enabled && ctx.settings.current_page == PageId::pattern && ctx.play.playing != 0)
         return record_events(pb);
     if (ctx.mctrl.external_control_enabled) {
         for (MidiEvent e; xevent_pop(ctx.mctrl, e);) control_event(pb, e);

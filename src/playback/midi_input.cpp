@@ -56,8 +56,7 @@ void real_time_message(Playback& pb, uint8_t byte) {
     const bool toggles = ((byte == MIDI_START || byte == MIDI_CONTINUE) && !playing) ||
                          (byte == MIDI_STOP && playing);
     if (toggles && ctx.mctrl.receive_start_stop != 0) {
-        if (ctx.settings.current_page == 0) transport(pb, 71, 0);
-        if (ctx.settings.current_page == 1) transport(pb, 0, 0);
+        transport(pb, TransportCommand::play_stop);
     }
     // A Start that started nothing leaves no clock count waiting for a
     // later playback.

@@ -32,7 +32,7 @@ int lowest_port(uint16_t mask) {
 
 int output_port_count(const Context& ctx) {
     const InterfaceDriver* drv = ui::configured_interface(ctx);
-    return drv ? std::max<int>(1, drv->output_port_count) : 1;
+    return drv ? std::clamp<int>(drv->output_port_count, 1, ui::kNotePortCount) : 1;
 }
 
 void PatternChoice::place(int x, int top) {

@@ -18,7 +18,9 @@ using PatternName = std::array<char, 24>;
 
 // The number of the lowest port in a mask, counted from 1 (1 for none).
 int lowest_port(uint16_t mask);
-// The output ports of the open interface (1 when none is open).
+// The output ports of the open interface that a note can reach: the
+// choices the dialogs offer for the metronome and program sets, at most
+// ui::kNotePortCount (1 when no interface is open).
 int output_port_count(const Context& ctx);
 
 // One value per pattern, taken from the document; a failed allocation ends

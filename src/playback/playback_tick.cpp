@@ -14,7 +14,6 @@ namespace kadenzo {
 
 namespace {
 
-constexpr int kVisibleMeasures = 28;
 
 int beat_divisions(const Pattern& pattern) { return std::max<int>(1, pattern.divisions_per_beat); }
 
@@ -53,7 +52,7 @@ void metronome_click(Playback& pb) {
 // Step 4: the bouncing ball of the pattern page.
 void show_ball(Context& ctx, const Pattern& pattern) {
     PlayState& play = ctx.play;
-    if (ctx.settings.current_page != 0) return;
+    if (ctx.settings.current_page != PageId::pattern) return;
     const int mode = ctx.settings.ball_mode;
     if (mode == 2 || (mode == 1 && play.division % beat_divisions(pattern) == 0)) {
         play.play_display = static_cast<int16_t>((play.play_display & 0xC) + kDisplayPosition);
@@ -155,7 +154,7 @@ bool next_score_measure(Context& ctx) {
 // restarted at every beat while a dialog keeps the page from looking.
 bool queued_takes_over(const Context& ctx, const Pattern& played) {
     const PlayState& play = ctx.play;
-    if (ctx.settings.current_page != 0 || (play.play_display & kDisplayQueued) == 0) return false;
+    if (ctx.settings.current_page != PageId::pattern || (play.play_display & kDisplayQueued) == 0) return false;
     if ((play.play_display & kDisplayTakeOver) != 0) return false;
     if (play.queued_pattern < 0 || play.queued_pattern >= kPatternCount) return false;
     switch (ctx.play_settings.start_play_at) {
@@ -179,7 +178,7 @@ void advance(Playback& pb, const Pattern& played) {
         play.play_pattern = -1;
         return;
     }
-    if (ctx.settings.current_page == 1 && ended && !next_score_measure(ctx)) return;
+    if (ctx.settings.current_page == PageId::score && ended && !next_score_measure(ctx)) return;
     if (queued_takes_over(ctx, played)) {
         ended = true;
         play.play_pattern = play.queued_pattern;

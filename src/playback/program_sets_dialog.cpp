@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/redraw_flags.h"
 #include "playback/pattern_choice.h"
 #include "playback/playback.h"
 #include "playback/settings_dialogs.h"
@@ -26,7 +27,6 @@ constexpr int kSend = kCellFirst + kColumns * kProgramSetSize;
 constexpr int kClear = kSend + 1;
 constexpr int kCancel = kClear + 1;
 constexpr int kOk = kCancel + 1;
-constexpr int kNameFlags = 32;
 // How long "Send" stays pressed after the last message.
 constexpr auto kSendPause = std::chrono::milliseconds(150);
 
@@ -163,18 +163,8 @@ void ProgramSetsDialog::store() {
 
 int ProgramSetsDialog::run() {
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kCancel)) {
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            store();
-            ui::dbox_close(tk_, kNameFlags);
-            return kNameFlags;
-        }
-        if (!e.click || e.hit < 0) continue;
+    const auto on_event = [this](const ui::DialogEvent& e) {
+        if (!e.click || e.hit < 0) return;
         bool changed = false;
         if (choice_.click(e.hit, changed)) {
             if (changed) show_values();
@@ -187,7 +177,11 @@ int ProgramSetsDialog::run() {
         } else if (e.hit == kClear) {
             clear();
         }
-    }
+    };
+    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] {
+        store();
+        return kRedrawNames;
+    });
 }
 
 }  // namespace

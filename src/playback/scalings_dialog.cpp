@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/division_ticks.h"
+#include "core/redraw_flags.h"
 #include "playback/pattern_choice.h"
 #include "playback/settings_dialogs.h"
 #include "ui/dbox.h"
@@ -24,7 +25,6 @@ constexpr int kOffset = kTranspose + 1;
 constexpr int kTempoScale = kOffset + 1;
 constexpr int kCancel = kTempoScale + 1;
 constexpr int kOk = kCancel + 1;
-constexpr int kNameFlags = 32;
 
 constexpr float kLowestScale = 0.001f;
 constexpr float kHighestScale = 99.999f;
@@ -111,18 +111,8 @@ void ScalingsDialog::store() {
 
 int ScalingsDialog::run() {
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kCancel)) {
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            store();
-            ui::dbox_close(tk_, kNameFlags);
-            return kNameFlags;
-        }
-        if (!e.click || e.hit < 0) continue;
+    const auto on_event = [this](const ui::DialogEvent& e) {
+        if (!e.click || e.hit < 0) return;
         bool changed = false;
         if (choice_.click(e.hit, changed)) {
             if (changed) show_values();
@@ -133,7 +123,11 @@ int ScalingsDialog::run() {
         } else if (e.hit == kTempoScale) {
             edit_scale();
         }
-    }
+    };
+    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] {
+        store();
+        return kRedrawNames;
+    });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/division_ticks.h"
+#include "core/redraw_flags.h"
 #include "playback/pattern_choice.h"
 #include "playback/settings_dialogs.h"
 #include "ui/dbox.h"
@@ -27,7 +28,6 @@ constexpr int kChoice = 0;
 constexpr int kSwingFirst = PatternChoice::kButtons;
 constexpr int kCancel = kSwingFirst + kSwingSteps;
 constexpr int kOk = kCancel + 1;
-constexpr int kNameFlags = 32;
 constexpr int kLowestSwing = 10;
 constexpr int kHighestSwing = 90;
 
@@ -104,7 +104,7 @@ int SwingDialog::store() {
     tk_.ctx.settings.swing_table = table_;
     for (int p = 0; p < kPatternCount; ++p) {
         Pattern& pattern = tk_.ctx.patterns[p];
-        if (pattern.name != names_[p]) flags = kNameFlags;
+        if (pattern.name != names_[p]) flags = kRedrawNames;
         pattern.name = names_[p];
         pattern.swing_index = static_cast<int16_t>(indexes_[p]);
         recompute_division_ticks(tk_.ctx.settings, pattern);
@@ -115,20 +115,10 @@ int SwingDialog::store() {
 
 int SwingDialog::run() {
     draw();
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk_);
-        if (e.cancel() || (e.click && e.hit == kCancel)) {
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            const int flags = store();
-            ui::dbox_close(tk_, flags);
-            return flags;
-        }
+    const auto on_event = [this](const ui::DialogEvent& e) {
         const bool on_swing = e.hit >= kSwingFirst && e.hit < kCancel;
         if (e.right && on_swing) edit_entry(e.hit - kSwingFirst);
-        if (!e.click || e.hit < 0) continue;
+        if (!e.click || e.hit < 0) return;
         bool changed = false;
         if (choice_.click(e.hit, changed)) {
             if (changed) draw_markers();
@@ -136,7 +126,8 @@ int SwingDialog::run() {
             edited() = e.hit - kSwingFirst;
             draw_markers();
         }
-    }
+    };
+    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] { return store(); });
 }
 
 }  // namespace

@@ -12,12 +12,6 @@ namespace kadenzo {
 
 namespace {
 
-constexpr int kPatternPlay = 71;
-constexpr int kPatternTempo = 72;
-constexpr int kScorePlay = 0;
-constexpr int kScoreTempo = 1;
-constexpr int kLibrarianTempo = 96;
-constexpr int kVisibleMeasures = 28;
 
 template <class F, class... Args>
 void show(const F& f, Args... args) {
@@ -83,7 +77,7 @@ void stop_page_playback(Playback& pb) {
     poll_playback(pb);
     draw_marker(pb);
     const int queued = play.queued_pattern;
-    if (ctx.settings.current_page == 0 && (play.play_display & kDisplayQueued) && queued >= 0 &&
+    if (ctx.settings.current_page == PageId::pattern && (play.play_display & kDisplayQueued) && queued >= 0 &&
         queued < kPatternCount)
         show(pb.view.pattern_button, queued, PatternButtonLook::normal);
     play.play_display = 0;
@@ -139,22 +133,19 @@ void set_tempo(Playback& pb, int value) {
 
 }  // namespace
 
-void transport(Playback& pb, int code, int value) {
+void transport(Playback& pb, TransportCommand command, int value) {
     poll_playback(pb);
-    switch (pb.ctx.settings.current_page) {
-    case 0:
-        if (code == kPatternPlay) play_or_stop(pb, false);
-        if (code >= 0 && code < kPatternCount) pick_pattern(pb, code);
-        if (code == kPatternTempo) set_tempo(pb, value);
+    const int page = pb.ctx.settings.current_page;
+    const bool pattern_page = page == PageId::pattern, score_page = page == PageId::score;
+    switch (command) {
+    case TransportCommand::play_stop:
+        if (pattern_page || score_page) play_or_stop(pb, score_page);
         break;
-    case 1:
-        if (code == kScorePlay) play_or_stop(pb, true);
-        if (code == kScoreTempo) set_tempo(pb, value);
+    case TransportCommand::pick_pattern:
+        if (pattern_page && value >= 0 && value < kPatternCount) pick_pattern(pb, value);
         break;
-    case 2:
-        if (code == kLibrarianTempo) set_tempo(pb, value);
-        break;
-    default:
+    case TransportCommand::tempo:
+        if (pattern_page || score_page || page == PageId::librarian) set_tempo(pb, value);
         break;
     }
 }
@@ -197,11 +188,11 @@ void draw_marker(Playback& pb) {
     pb.marker_drawn = MarkerSpot{};
     if (play.playing != 0) {
         MarkerSpot spot;
-        if (ctx.settings.current_page == 1) {
+        if (ctx.settings.current_page == PageId::score) {
             const int column = play.current_measure - ctx.score.first_measure;
-            if (column >= 0 && column < kVisibleMeasures) spot = {1, static_cast<int16_t>(column)};
-        } else if (ctx.settings.current_page == 0) {
-            spot = {0, play.display_division};
+            if (column >= 0 && column < kVisibleMeasures) spot = {page_value(PageId::score), static_cast<int16_t>(column)};
+        } else if (ctx.settings.current_page == PageId::pattern) {
+            spot = {page_value(PageId::pattern), play.display_division};
         }
         if (spot.page != -1) {
             show(pb.view.marker, spot, true);

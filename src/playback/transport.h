@@ -10,10 +10,15 @@ namespace kadenzo {
 struct Playback;
 struct Settings;
 
-// Codes by page: pattern page (0) 71 play/stop, 0..49 pick a pattern, 72
-// tempo; score page (1) 0 play/stop, 1 tempo; librarian (2) 96 tempo. Every
-// other combination does nothing. Play/stop needs a ready driver.
-void transport(Playback& pb, int code, int value);
+// What transport is asked for. The pattern page has all three, the score
+// page play/stop and tempo, the librarian tempo; on every other page a
+// command does nothing. Play/stop needs a ready driver.
+enum class TransportCommand {
+    play_stop,     // starts the current page's playback, or stops it
+    pick_pattern,  // value: the pattern (0..49) to show and play next
+    tempo,         // value: the new tempo
+};
+void transport(Playback& pb, TransportCommand command, int value = 0);
 
 // Stops a running playback as the current page's transport does (the
 // Context's stop_playback hook); nothing while stopped.

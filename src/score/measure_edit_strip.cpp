@@ -101,22 +101,21 @@ int measure_edit_strip(ui::Toolkit& tk, int kind, const StripClick& on_page_clic
     int count = range.refused ? 0 : range.initial;
     draw_strip(tk, range.refused ? kSorry : kTexts[kind], count);
     int flags = 0;
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        if (e.accept() || e.cancel()) break;
-        if (!e.click) continue;
-        if (range.refused || e.hit == kCancel) break;
+    // Enter and Escape leave the strip as "Cancel" does; so does any click on
+    // the "Sorry" form.
+    ui::modal_loop(tk, -1, kCancel, [&](const ui::DialogEvent& e) {
+        if (!e.click) return ui::ModalStep::stay;
+        if (range.refused) return ui::ModalStep::cancel;
         if (e.hit == kCount) {
             count = edit_count(tk, kind, count, range);
-            continue;
+            return ui::ModalStep::stay;
         }
-        if (ui::mouse_in(tk, tk.dbox.box)) continue;  // inside the strip, on no button
+        if (ui::mouse_in(tk, tk.dbox.box)) return ui::ModalStep::stay;  // inside the strip, on no button
         const int result = on_page_click ? on_page_click(count) : -1;
-        if (result >= 0) {
-            flags = result;
-            break;
-        }
-    }
+        if (result < 0) return ui::ModalStep::stay;
+        flags = result;
+        return ui::ModalStep::ok;
+    });
     ui::dbox_close(tk, flags);
     return flags;
 }

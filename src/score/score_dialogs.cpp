@@ -51,7 +51,7 @@ int score_edit_strip(ui::Toolkit& tk, int kind, const ColumnAtPointer& column_at
         const int column = column_at_pointer ? column_at_pointer() : -1;
         if (column < 0 || column >= kVisibleMeasures) return -1;
         act_on_measure(tk.ctx, kind, tk.ctx.score.first_measure + column, count);
-        return kScoreRedrawGrid;
+        return kRedrawScoreGrid;
     });
 }
 
@@ -73,15 +73,8 @@ int section_dialog(ui::Toolkit& tk) {
     ui::draw_text(tk, 301, 242, "to measure");
     ui::dbox_number(tk, from, kFrom);
     ui::dbox_number(tk, to, kTo);
-    bool ok = false;
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            ok = true;
-            break;
-        }
-        if (e.cancel() || (e.click && e.hit == kCancel)) break;
-        if (!e.click) continue;
+    const bool ok = ui::modal_loop(tk, kOk, kCancel, [&](const ui::DialogEvent& e) {
+        if (!e.click) return;
         // Editing one end keeps the other on its side of it.
         if (e.hit == kFrom) {
             from = ui::edit_value(tk, kFrom, from, 1, last, 4);
@@ -90,7 +83,7 @@ int section_dialog(ui::Toolkit& tk) {
             to = ui::edit_value(tk, kTo, to, 1, last, 4);
             if (ui::clamp(from, 1, to) != 0) ui::dbox_number(tk, from, kFrom);
         }
-    }
+    });
     if (ok) {
         ps.section_start = static_cast<int16_t>(from - 1);
         ps.section_end = static_cast<int16_t>(to - 1);
@@ -113,19 +106,13 @@ int measure_numbers_dialog(ui::Toolkit& tk) {
     ui::draw_text(tk, 237, 274, "Display a new measure number");
     ui::draw_text(tk, 253, 261, "every how many measures?");
     ui::dbox_number(tk, interval, kInterval);
-    int flags = 0;
-    for (;;) {
-        const ui::DialogEvent e = ui::dialog_event(tk);
-        if (e.accept() || (e.click && e.hit == kOk)) {
-            tk.ctx.score.number_interval = static_cast<int16_t>(interval);
-            flags = kScoreRedrawNumbers;
-            break;
-        }
-        if (e.cancel() || (e.click && e.hit == kCancel)) break;
+    const auto on_event = [&](const ui::DialogEvent& e) {
         if (e.click && e.hit == kInterval) interval = ui::edit_value(tk, kInterval, interval, 1, 999, 3);
-    }
-    ui::dbox_close(tk, flags);
-    return flags;
+    };
+    return ui::modal_dialog(tk, kOk, kCancel, on_event, [&] {
+        tk.ctx.score.number_interval = static_cast<int16_t>(interval);
+        return kRedrawNumbers;
+    });
 }
 
 }  // namespace kadenzo

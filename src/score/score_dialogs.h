@@ -6,19 +6,11 @@
 
 #include <functional>
 
+#include "core/redraw_flags.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo {
 
-// Redraw flags of the score page.
-inline constexpr int kScoreRedrawMenuBar = 0x0001;
-inline constexpr int kScoreRedrawTempo = 0x0008;
-inline constexpr int kScoreRedrawNames = 0x0020;
-inline constexpr int kScoreRedrawPlay = 0x1000;
-inline constexpr int kScoreRedrawNumbers = 0x2000;
-inline constexpr int kScoreRedrawThumbs = 0x4000;
-inline constexpr int kScoreRedrawGrid = 0x8000;
-inline constexpr int kScoreRedrawAll = -1;
 
 // The column (0..27) of the score grid under the pointer at the last mouse
 // read, -1 when the pointer is outside the grid.

@@ -6,9 +6,6 @@
 
 namespace kadenzo {
 
-// The score page shows this many measures at once; a score never has fewer.
-inline constexpr int kVisibleMeasures = 28;
-
 // Back to 32 empty measures, the view at the start, section and range 0..31;
 // work_changed set.
 void score_clear(Context& ctx);

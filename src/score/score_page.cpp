@@ -14,14 +14,14 @@
 namespace kadenzo {
 
 ScorePage::ScorePage(ui::Toolkit& tk, Playback& pb, PageServices services, ui::PageDialogs dialogs)
-    : tk_(tk), pb_(pb), services_(std::move(services)), dialogs_(std::move(dialogs)) {
+    : EditingPage(tk, PageId::score, pb, std::move(services)), dialogs_(std::move(dialogs)) {
     grid_ = score_grid_geometry(tk_.kit);
     grid_area_ = score_grid_area(tk_.kit, grid_);
 }
 
 void ScorePage::score_build() {
-    ctx().settings.current_page = 1;
-    tk_.page_redraw[1] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
+    ctx().settings.current_page = page_value(PageId::score);
+    tk_.page_redraw[page_value(PageId::score)] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
     ui::mbar_build(tk_);
     grid_ = score_grid_geometry(tk_.kit);
     grid_area_ = score_grid_area(tk_.kit, grid_);
@@ -33,40 +33,14 @@ void ScorePage::score_build() {
     install_view();
 }
 
-int ScorePage::run() {
+void ScorePage::open() {
     score_build();
-    note_action(tk_, pb_, services_);
-    redraw(nullptr, kScoreRedrawAll);
-    for (;;) {
-        const int next = step();
-        if (next >= 0) return next;
-    }
+    redraw(nullptr, kRedrawAll);
 }
 
-int ScorePage::step() {
-    if (ui::quit_requested(tk_)) {
-        if (services_.answer_quit_request) services_.answer_quit_request();
-        return -1;
-    }
-    ui::tick(tk_);
+void ScorePage::follow() {
     follow_playback();
-    if (ui::poll_key(tk_)) {
-        if (undo_key(tk_, pb_, services_, tk_.key_code, tk_.extended_key != 0)) {
-            redraw(nullptr, kScoreRedrawAll);
-            return -1;
-        }
-        const int next = on_key(tk_.key_code, tk_.extended_key != 0);
-        note_action(tk_, pb_, services_);
-        return next;
-    }
     midi_input_poll(pb_);
-    if (const int buttons = ui::read_mouse(tk_); buttons != 0) {
-        const int next = score_mouse(buttons);
-        note_action(tk_, pb_, services_);
-        return next;
-    }
-    ui::idle(tk_);
-    return -1;
 }
 
 void ScorePage::follow_playback() {
@@ -121,7 +95,7 @@ void ScorePage::install_view() {
     v.press_play = [this] { press_play(); };
     v.tempo_control = [this] { draw_tempo_control(); };
     v.marker = [this](const MarkerSpot& spot, bool draw) {
-        if (spot.page == 1) draw_marker_at(spot.position, draw);
+        if (spot.page == PageId::score) draw_marker_at(spot.position, draw);
     };
 }
 

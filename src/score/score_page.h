@@ -7,6 +7,7 @@
 #pragma once
 
 #include "files/page_services.h"
+#include "files/undo_keys.h"
 #include "playback/playback.h"
 #include "score/score_dialogs.h"
 #include "score/score_page_layout.h"
@@ -15,25 +16,18 @@
 
 namespace kadenzo {
 
-class ScorePage {
+class ScorePage final : public EditingPage {
 public:
     ScorePage(ui::Toolkit& tk, Playback& pb, PageServices services, ui::PageDialogs dialogs = {});
-    ScorePage(const ScorePage&) = delete;
-    ScorePage& operator=(const ScorePage&) = delete;
 
-    // Builds the page and runs it until the user goes to another page; the
-    // next page number. Quitting never returns.
-    int run();
     // Sets current_page, builds the menu bar, the areas and the grid geometry.
     void score_build();
-    // One pass of the page loop: the next page number, or -1 to stay.
-    int step();
     // The loop's answer to the playback: the view jumps where the play
     // position went, the marker moves, and a playback that reached the end
     // of its range is stopped.
     void follow_playback();
     // Draws what the flags name (-1 everything), erasing rect first when given.
-    void redraw(const gfx::Rect* rect, int flags);
+    void redraw(const gfx::Rect* rect, int flags) override;
 
     // --- Drawing the grid (score_page_draw.cpp) ---
     void grid_draw();
@@ -60,6 +54,13 @@ public:
     int tempo_at_pointer() const;
 
 private:
+    // --- The loop (score_page.cpp) ---
+    void open() override;
+    // The playback, then MIDI input.
+    void follow() override;
+    ui::NextPage on_mouse(int buttons) override { return score_mouse(buttons); }
+    void after_undo() override { redraw(nullptr, kRedrawAll); }
+
     // --- Drawing (score_page_draw.cpp) ---
     void draw_parts(int flags);
     int frames_meeting(const gfx::Rect& r);
@@ -77,7 +78,7 @@ private:
     int mark_row(int column) const;
 
     // --- Mouse (score_page_mouse.cpp) ---
-    int score_mouse(int buttons);
+    ui::NextPage score_mouse(int buttons);
     void track_press(int button, int part);
     bool hold_step(int button, int part);
     void paint_cell(int column, int row);
@@ -92,13 +93,13 @@ private:
     bool set_first_row(int v);
 
     // --- Keys and menus (score_page_commands.cpp) ---
-    int on_key(int code, bool extended);
-    int on_alt_key(int code);
-    int on_menu(int menu, int item);
-    int on_options(int item);
-    int run_dialog(const ui::PageDialogs::Dialog& dialog);
-    int run_on_pattern(const ui::PageDialogs::Dialog& dialog, int pattern);
-    int run_strip(int kind);
+    ui::NextPage on_key(int code, bool extended) override;
+    ui::NextPage on_alt_key(int code);
+    ui::NextPage on_menu(int menu, int item);
+    ui::NextPage on_options(int item);
+    ui::NextPage run_dialog(const ui::PageDialogs::Dialog& dialog);
+    ui::NextPage run_on_pattern(const ui::PageDialogs::Dialog& dialog, int pattern);
+    ui::NextPage run_strip(int kind);
     void go_home();
     void go_end();
     void step_view(int code);
@@ -106,16 +107,13 @@ private:
     void flip_loop();
     void flip_auto_fill();
     void flip_follow();
-    int load_document();
-    int file_dialog(int kind);
-    int leave_to(int page);
+    ui::NextPage load_document();
+    ui::NextPage file_dialog(int kind);
+    ui::NextPage leave_to(PageId page);
 
     Context& ctx() { return tk_.ctx; }
     const Context& ctx() const { return tk_.ctx; }
 
-    ui::Toolkit& tk_;
-    Playback& pb_;
-    PageServices services_;
     ui::PageDialogs dialogs_;
     ScoreGrid grid_;
     gfx::Rect grid_area_;  // the trimmed grid, logical

@@ -20,10 +20,8 @@ namespace {
 
 namespace sm = ui::score_menu;
 
-constexpr int kScorePlayCode = 0;
-
 void set_mark(ui::MenuBar& mb, int m, int item, bool on) {
-    if (mb.page == 1 && mb.checked(m, item) != on) ui::mbar_flip(mb, m, item, ui::MENU_CHECKED);
+    if (mb.page == PageId::score && mb.checked(m, item) != on) ui::mbar_flip(mb, m, item, ui::MENU_CHECKED);
 }
 
 int scan(char letter) { return platform::letter_scan_code(letter); }
@@ -36,16 +34,16 @@ int first_empty(const Score& score) {
 
 }  // namespace
 
-int ScorePage::on_key(int code, bool extended) {
+ui::NextPage ScorePage::on_key(int code, bool extended) {
     if (!extended) {
-        if (code == platform::KEY_SPACE) transport(pb_, kScorePlayCode, 0);
+        if (code == platform::KEY_SPACE) transport(pb_, TransportCommand::play_stop);
         ui::present(tk_);
-        return -1;
+        return ui::kStay;
     }
     switch (code) {
-    case platform::SCAN_ALT_F1: return leave_to(0);
-    case platform::SCAN_ALT_F1 + 2: return leave_to(2);
-    case platform::SCAN_ALT_F1 + 3: return leave_to(3);
+    case platform::SCAN_ALT_F1: return leave_to(PageId::pattern);
+    case platform::SCAN_ALT_F1 + 2: return leave_to(PageId::librarian);
+    case platform::SCAN_ALT_F1 + 3: return leave_to(PageId::notepad);
     case platform::SCAN_HOME: go_home(); break;
     case platform::SCAN_END: go_end(); break;
     case platform::SCAN_LEFT:
@@ -63,10 +61,10 @@ int ScorePage::on_key(int code, bool extended) {
         return on_alt_key(code);
     }
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
-int ScorePage::on_alt_key(int code) {
+ui::NextPage ScorePage::on_alt_key(int code) {
     if (code == scan('I')) return run_strip(kStripInsert);
     if (code == scan('A')) return run_strip(kStripAppend);
     if (code == scan('C')) return run_strip(kStripClear);
@@ -86,11 +84,11 @@ int ScorePage::on_alt_key(int code) {
         if (services_.quit_command) services_.quit_command();
     }
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
-int ScorePage::on_menu(int menu, int item) {
-    if (item < 0) return -1;
+ui::NextPage ScorePage::on_menu(int menu, int item) {
+    if (item < 0) return ui::kStay;
     switch (menu) {
     case sm::kFiles:
         switch (item) {
@@ -103,9 +101,9 @@ int ScorePage::on_menu(int menu, int item) {
         case sm::files::kDeleteFiles: return run_dialog(dialogs_.delete_files);
         case sm::files::kRenameFiles: return run_dialog(dialogs_.rename_files);
         case sm::files::kQuit: return on_alt_key(scan('Q'));
-        default: return -1;
+        default: return ui::kStay;
         }
-    case sm::kPage: return item != ui::page_menu::kScorePage ? leave_to(item) : -1;
+    case sm::kPage: return item != PageId::score ? leave_to(page_at(item)) : ui::kStay;
     case sm::kEdit:
         switch (item) {
         case sm::edit::kInsertMeasures: return run_strip(kStripInsert);
@@ -118,14 +116,14 @@ int ScorePage::on_menu(int menu, int item) {
         default: break;
         }
         ui::present(tk_);
-        return -1;
+        return ui::kStay;
     case sm::kSettings: {
         if (item == sm::settings::kScalings) return run_on_pattern(dialogs_.scalings, 0);
         const ui::PageDialogs& d = dialogs_;
         const ui::PageDialogs::Dialog* table[] = {nullptr, &d.swing, nullptr, &d.metronome, &d.input_port,
                                                   &d.thru, &d.start_stop, &d.clock};
         if (item < static_cast<int>(std::size(table)) && table[item]) return run_dialog(*table[item]);
-        return -1;
+        return ui::kStay;
     }
     case sm::kOptions: return on_options(item);
     case sm::kDisplay:
@@ -137,12 +135,12 @@ int ScorePage::on_menu(int menu, int item) {
         default: break;
         }
         ui::present(tk_);
-        return -1;
-    default: return -1;
+        return ui::kStay;
+    default: return ui::kStay;
     }
 }
 
-int ScorePage::on_options(int item) {
+ui::NextPage ScorePage::on_options(int item) {
     MidiControl& mc = ctx().mctrl;
     if (item >= sm::options::kPlayAll && item <= sm::options::kPlaySection) set_range_mode(item - sm::options::kPlayAll);
     switch (item) {
@@ -165,33 +163,33 @@ int ScorePage::on_options(int item) {
     default: break;
     }
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
 // Dialogs close through dbox_close, which redraws what they changed; a
 // cleared score also moved the view back to the first pattern.
-int ScorePage::run_dialog(const ui::PageDialogs::Dialog& dialog) {
+ui::NextPage ScorePage::run_dialog(const ui::PageDialogs::Dialog& dialog) {
     stop_playback(pb_);
     const int row = ctx().score.first_row;
     if (dialog) dialog(tk_);
-    if (ctx().settings.current_page == 1 && ctx().score.first_row != row) draw_names();
+    if (ctx().settings.current_page == PageId::score && ctx().score.first_row != row) draw_names();
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
 // A per-pattern dialog opened on `pattern` rather than on the pattern page's
 // current one, which is kept.
-int ScorePage::run_on_pattern(const ui::PageDialogs::Dialog& dialog, int pattern) {
-    if (!dialog) return -1;
+ui::NextPage ScorePage::run_on_pattern(const ui::PageDialogs::Dialog& dialog, int pattern) {
+    if (!dialog) return ui::kStay;
     Settings& s = ctx().settings;
     const int16_t current = s.current_pattern;
     s.current_pattern = static_cast<int16_t>(std::clamp(pattern, 0, kPatternCount - 1));
     run_dialog(dialog);
     s.current_pattern = current;
-    return -1;
+    return ui::kStay;
 }
 
-int ScorePage::run_strip(int kind) {
+ui::NextPage ScorePage::run_strip(int kind) {
     return run_dialog([this, kind](ui::Toolkit& tk) {
         return score_edit_strip(tk, kind, [this] {
             int column = -1, row = -1;
@@ -207,7 +205,7 @@ void ScorePage::go_home() {
     highlight(kScoreUpArrow);
     score.first_measure = 0;
     score.first_row = 0;
-    redraw(nullptr, kScoreRedrawGrid | kScoreRedrawNames);
+    redraw(nullptr, kRedrawScoreGrid | kRedrawNames);
     highlight(kScoreLeftArrow);
     highlight(kScoreUpArrow);
 }
@@ -271,29 +269,29 @@ void ScorePage::flip_follow() {
     set_mark(tk_.mbar, sm::kDisplay, sm::display::kScrollDuringPlay, on != 0);
 }
 
-int ScorePage::load_document() {
+ui::NextPage ScorePage::load_document() {
     stop_playback(pb_);
-    if (services_.ask_save_work && !services_.ask_save_work("Load")) return -1;
+    if (services_.ask_save_work && !services_.ask_save_work("Load")) return ui::kStay;
     if (file_command(tk_, FILE_LOAD_DOCUMENT, services_.files) == 1) {
         // A document brings its own colours and settings: the bar's marks too.
         tk_.color_foreground = ctx().settings.color_foreground;
         tk_.color_background = ctx().settings.color_background;
         ui::use_normal_colours(tk_);
         ui::mbar_build(tk_);
-        redraw(nullptr, kScoreRedrawAll);
+        redraw(nullptr, kRedrawAll);
     }
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
-int ScorePage::file_dialog(int kind) {
+ui::NextPage ScorePage::file_dialog(int kind) {
     stop_playback(pb_);
     file_command(tk_, kind, services_.files);
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
-int ScorePage::leave_to(int page) {
+ui::NextPage ScorePage::leave_to(PageId page) {
     stop_playback(pb_);
     return page;
 }

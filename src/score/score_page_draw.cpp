@@ -21,10 +21,6 @@ namespace {
 constexpr int kMarkerWidth = 8;  // device pixels
 constexpr int kMarkerHeight = 6;
 
-bool overlaps(const gfx::Rect& a, const gfx::Rect& b) {
-    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
-}
-
 void paint_device(gfx::Kit& kit, const gfx::DeviceRect& r, int colour, int pattern = gfx::PATTERN_SOLID,
                   int back = 0) {
     kit.set_pen(colour);
@@ -48,27 +44,27 @@ struct Part {
     int flag;
 };
 constexpr Part kParts[] = {
-    {-1, kScoreRedrawMenuBar},        {kScorePlay, kScoreRedrawPlay},
-    {-2, kScoreRedrawTempo},          {-3, kScoreRedrawNames},
-    {kScoreLeftArrow, kScoreRedrawThumbs}, {kScoreRightArrow, kScoreRedrawThumbs},
-    {kScoreHTrack, kScoreRedrawThumbs},    {kScoreUpArrow, kScoreRedrawThumbs},
-    {kScoreDownArrow, kScoreRedrawThumbs}, {kScoreVTrack, kScoreRedrawThumbs},
-    {kScoreGrid, kScoreRedrawGrid},   {kScoreNumberRow, kScoreRedrawNumbers},
+    {-1, kRedrawMenuBar},        {kScorePlay, kRedrawPlayLabel},
+    {-2, kRedrawTempo},          {-3, kRedrawNames},
+    {kScoreLeftArrow, kRedrawThumbs}, {kScoreRightArrow, kRedrawThumbs},
+    {kScoreHTrack, kRedrawThumbs},    {kScoreUpArrow, kRedrawThumbs},
+    {kScoreDownArrow, kRedrawThumbs}, {kScoreVTrack, kRedrawThumbs},
+    {kScoreGrid, kRedrawScoreGrid},   {kScoreNumberRow, kRedrawNumbers},
 };
 
 }  // namespace
 
 void ScorePage::redraw(const gfx::Rect* rect, int flags) {
     ui::tick(tk_);
-    if (flags == kScoreRedrawAll && !rect) {
+    if (flags == kRedrawAll && !rect) {
         const gfx::Rect screen = gfx::full_screen();
-        redraw(&screen, kScoreRedrawAll);
+        redraw(&screen, kRedrawAll);
         return;
     }
     if (rect) {
         paint_device(tk_.kit, tk_.kit.to_device(*rect), ctx().settings.color_unused);
         flags |= frames_meeting(*rect);
-        if (overlaps(*rect, tk_.sbox.br[kScoreMarkerStrip]) && pb_.marker_drawn.page == 1)
+        if (overlaps(*rect, tk_.sbox.br[kScoreMarkerStrip]) && pb_.marker_drawn.page == PageId::score)
             draw_marker_at(pb_.marker_drawn.position, true);
     }
     draw_parts(flags);
@@ -91,21 +87,21 @@ int ScorePage::frames_meeting(const gfx::Rect& r) {
             flags |= part.flag;
         }
     }
-    if (flags & kScoreRedrawThumbs) draw_scroll_bars();
+    if (flags & kRedrawThumbs) draw_scroll_bars();
     return flags;
 }
 
 void ScorePage::draw_parts(int flags) {
-    if (flags & kScoreRedrawMenuBar) ui::mbar_draw(tk_);
-    if (flags & (kScoreRedrawMenuBar | kScoreRedrawPlay)) draw_play_button();
-    if (flags & kScoreRedrawTempo) draw_tempo_box();
-    if (flags & kScoreRedrawNames) draw_names();
-    if (flags & kScoreRedrawGrid) {
+    if (flags & kRedrawMenuBar) ui::mbar_draw(tk_);
+    if (flags & (kRedrawMenuBar | kRedrawPlayLabel)) draw_play_button();
+    if (flags & kRedrawTempo) draw_tempo_box();
+    if (flags & kRedrawNames) draw_names();
+    if (flags & kRedrawScoreGrid) {
         grid_draw();
         return;  // the grid brings its numbers and thumbs along
     }
-    if (flags & kScoreRedrawNumbers) number_row();
-    if (flags & kScoreRedrawThumbs) {
+    if (flags & kRedrawNumbers) number_row();
+    if (flags & kRedrawThumbs) {
         hthumb();
         vthumb();
     }
@@ -292,7 +288,7 @@ void ScorePage::draw_tempo_box() {
 }
 
 void ScorePage::draw_tempo_control() {
-    if (ctx().settings.current_page != 1) return;
+    if (ctx().settings.current_page != PageId::score) return;
     const gfx::Rect number = tk_.sbox.br[kScoreTempoNumber];
     ui::erase_box(tk_, number);
     ui::frame_box(tk_, number, 1);
@@ -314,14 +310,14 @@ void ScorePage::draw_play_button() {
 }
 
 void ScorePage::press_play() {
-    if (ctx().settings.current_page != 1) return;
+    if (ctx().settings.current_page != PageId::score) return;
     // Shown pressed for a moment while playback goes on.
     ui::flash_pressed(tk_, tk_.sbox.br[kScorePlay], 60);
 }
 
 // The play marker: a filled block at the centre of the column's strip cell.
 void ScorePage::draw_marker_at(int column, bool draw) {
-    if (column < 0 || column >= kScoreColumns || ctx().settings.current_page != 1) return;
+    if (column < 0 || column >= kScoreColumns || ctx().settings.current_page != PageId::score) return;
     gfx::Kit& kit = tk_.kit;
     const gfx::DeviceRect cell = kit.to_device(tk_.sbox.br[kScoreMarkerCell + column]);
     const int cx = (grid_.x[column] + grid_.x[column + 1]) / 2;

@@ -13,7 +13,7 @@
 namespace kadenzo {
 
 inline constexpr int kScoreAreaCount = 69;
-inline constexpr int kScoreColumns = 28;
+inline constexpr int kScoreColumns = kVisibleMeasures;
 inline constexpr int kScoreRows = 23;
 // first_row runs over the 50 patterns less the 23 shown.
 inline constexpr int kLastFirstRow = kPatternCount - kScoreRows;

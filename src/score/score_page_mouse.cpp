@@ -22,8 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kScorePlayCode = 0;
-constexpr int kScoreTempoCode = 1;
 // A held arrow or track steps once, waits this long, then repeats.
 constexpr int kRepeatPauseMs = 400;
 constexpr int kTrackMeasures = 27;
@@ -78,7 +76,7 @@ int press_part(const ui::Toolkit& tk, int button, bool internal_clock) {
 
 }  // namespace
 
-int ScorePage::score_mouse(int buttons) {
+ui::NextPage ScorePage::score_mouse(int buttons) {
     if (ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
         ui::mbar_track(tk_);
         return on_menu(tk_.mbar.chosen_menu, tk_.mbar.chosen_item);
@@ -92,11 +90,11 @@ int ScorePage::score_mouse(int buttons) {
         ui::wait_click(tk_);
         if (button) on_button(button, score_hit());
         ui::present(tk_);
-        return -1;
+        return ui::kStay;
     }
     track_press(button, part);
     ui::present(tk_);
-    return -1;
+    return ui::kStay;
 }
 
 // Follows a press on a handled part until the release: scrolling steps
@@ -131,7 +129,7 @@ void ScorePage::track_press(int button, int part) {
             last_point = at;
         } else if (part == kHoldTempo && tk_.mouse_y != last_y && ui::mouse_in(tk_, tk_.sbox.br[kScoreTempoSlider])) {
             last_y = tk_.mouse_y;
-            transport(pb_, kScoreTempoCode, tempo_at_pointer());
+            transport(pb_, TransportCommand::tempo, tempo_at_pointer());
         }
         ui::present(tk_);
         if (ui::quit_requested(tk_)) break;
@@ -208,7 +206,7 @@ void ScorePage::clear_cell(int column) {
 void ScorePage::on_button(int button, int id) {
     const bool playing = ctx().play.playing != 0;
     if (button == platform::BUTTON_LEFT) {
-        if (id == kScorePlay) transport(pb_, kScorePlayCode, 0);
+        if (id == kScorePlay) transport(pb_, TransportCommand::play_stop);
         else if (id == kScoreTempoNumber) click_tempo_number();
         else if (id == kScoreHThumb) click_hthumb();
         else if (id >= kScoreNameCell && id < kScoreNameCell + kScoreRows && !playing) click_name(id - kScoreNameCell);
@@ -229,7 +227,7 @@ void ScorePage::click_tempo_number() {
     const double typed = *ui::numbox(tk_, tk_.sbox.br[kScoreTempoNumber], 3, ctx().settings.tempo, 0, 1, 0);
     int tempo = static_cast<int>(std::clamp(std::trunc(typed), -1e6, 1e6));
     if (ui::clamp(tempo, row.lowest_tempo, row.highest_tempo) != 0) ui::sbox_number(tk_, tempo, kScoreTempoNumber);
-    transport(pb_, kScoreTempoCode, tempo);
+    transport(pb_, TransportCommand::tempo, tempo);
 }
 
 void ScorePage::click_hthumb() {

@@ -24,9 +24,14 @@ void allocate(Toolkit& tk, std::vector<T>& v, int count, const char* message) {
 
 bool valid(int index, int count) { return index >= 0 && index < count; }
 
+// A dialog may leave some of its buttons unused (a save has no "All"): they
+// keep the empty rectangle at the corner, are not drawn and never hit, so
+// nothing is drawn outside the part of the screen the dialog saved.
+bool placed(const gfx::Rect& r) { return r.x1 != 0 || r.y1 != 0 || r.x2 != 0 || r.y2 != 0; }
+
 int lowest_hit(const Toolkit& tk, const std::vector<gfx::Rect>& rects) {
     for (std::size_t i = 0; i < rects.size(); ++i)
-        if (rects[i].contains(tk.mouse_x, tk.mouse_y)) return static_cast<int>(i);
+        if (placed(rects[i]) && rects[i].contains(tk.mouse_x, tk.mouse_y)) return static_cast<int>(i);
     return -1;
 }
 
@@ -69,6 +74,7 @@ void dbox_draw(Toolkit& tk, int mode, int border, const char* title) {
         use_normal_colours(tk);
     }
     for (int i = 0; i < db.count; ++i) {
+        if (!placed(db.br[i])) continue;
         frame_box(tk, db.br[i], 1);
         draw_label(tk, db.br[i], db.labels[i].data());
     }

@@ -9,7 +9,6 @@
 namespace kadenzo::ui {
 namespace {
 
-constexpr int kScoreColumns = 28;  // the score page shows 28 measures: the fewest a score has
 
 uint8_t* status_of(MenuBar& mb, int m, int item) {
     if (m < 0 || m >= mb.count || item < 0 || item >= mb.menu[m].item_count) return nullptr;
@@ -104,13 +103,13 @@ const InterfaceDriver* configured_interface(const Context& ctx) {
 }
 
 void set_initial_marks(const Context& ctx, MenuBar& mb) {
-    if (mb.page == 0) pattern_marks(ctx, mb);
-    if (mb.page == 1) score_marks(ctx, mb);
+    if (mb.page == PageId::pattern) pattern_marks(ctx, mb);
+    if (mb.page == PageId::score) score_marks(ctx, mb);
 }
 
 void apply_menu_rules(const Context& ctx, MenuBar& mb) {
-    if (mb.page == 0) pattern_menu_rules(ctx, mb);
-    if (mb.page == 1) score_menu_rules(ctx, mb);
+    if (mb.page == PageId::pattern) pattern_menu_rules(ctx, mb);
+    if (mb.page == PageId::score) score_menu_rules(ctx, mb);
 }
 
 void pattern_menu_rules(const Context& ctx, MenuBar& mb) {
@@ -134,11 +133,11 @@ void score_menu_rules(const Context& ctx, MenuBar& mb) {
     const int count = score.measure_count;
     set_enabled(mb, kEdit, edit::kInsertMeasures, count < kMeasureSlots);
     set_enabled(mb, kEdit, edit::kAppendMeasures, count < kMeasureSlots);
-    set_enabled(mb, kEdit, edit::kDeleteMeasures, count != kScoreColumns);
+    set_enabled(mb, kEdit, edit::kDeleteMeasures, count != kVisibleMeasures);
     // Going to the beginning is the Home key: it has nothing to do when the
     // view already shows measure 1 in its first column and pattern 1 in its top row.
     set_enabled(mb, kEdit, edit::kGoToBeginning, !(score.first_measure == 0 && score.first_row == 0));
-    const bool shows_end = count == kScoreColumns || score.first_measure >= count - kScoreColumns;
+    const bool shows_end = count == kVisibleMeasures || score.first_measure >= count - kVisibleMeasures;
     set_enabled(mb, kEdit, edit::kGoToEnd, !shows_end);
     score_interface_rules(ctx, mb);
 }

@@ -11,6 +11,10 @@ namespace kadenzo::ui {
 
 // The record of the interface driver that is open, or null when none is.
 const InterfaceDriver* configured_interface(const Context& ctx);
+// Notes leave through the driver's three-byte send, whose port mask is one
+// byte: ports 1..8 only, whatever number of output ports the driver has. A
+// dialog offers no port above these for a line, the metronome or a program set.
+inline constexpr int kNotePortCount = 8;
 
 // Marks of the settings the bar's toggles and radio groups show.
 void set_initial_marks(const Context& ctx, MenuBar& mb);

@@ -162,10 +162,10 @@ constexpr int kPageMenuIndex = 1;  // the Page menu's place on every bar
 
 std::span<const MenuSpec> page_menu_table(int page) {
     switch (page) {
-    case 0: return kPatternMenus;
-    case 1: return kScoreMenus;
-    case 2: return kLibrarianMenus;
-    case 3: return kNotepadMenus;
+    case page_value(PageId::pattern): return kPatternMenus;
+    case page_value(PageId::score): return kScoreMenus;
+    case page_value(PageId::librarian): return kLibrarianMenus;
+    case page_value(PageId::notepad): return kNotepadMenus;
     default: return {};
     }
 }

@@ -39,6 +39,27 @@ DialogEvent dialog_event(Toolkit& tk) {
     }
 }
 
+bool modal_loop(Toolkit& tk, int ok_button, int cancel_button, const ModalHandler& on_event) {
+    for (;;) {
+        const DialogEvent e = dialog_event(tk);
+        if (e.accept() || (e.click && ok_button >= 0 && e.hit == ok_button)) return true;
+        if (e.cancel() || (e.click && cancel_button >= 0 && e.hit == cancel_button)) return false;
+        if (!on_event) continue;
+        switch (on_event(e)) {
+        case ModalStep::ok: return true;
+        case ModalStep::cancel: return false;
+        case ModalStep::stay: break;
+        }
+    }
+}
+
+int modal_dialog(Toolkit& tk, int ok_button, int cancel_button, const ModalHandler& on_event,
+                 const std::function<int()>& store) {
+    const int flags = modal_loop(tk, ok_button, cancel_button, on_event) && store ? store() : 0;
+    dbox_close(tk, flags);
+    return flags;
+}
+
 int edit_value(Toolkit& tk, int index, int value, int low, int high, int maxchar) {
     if (index < 0 || index >= tk.dbox.count) return value;
     const double typed = *numbox(tk, tk.dbox.br[index], maxchar, value, 0, low >= 0 ? 1 : 0, 0);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/context.h"
+#include "core/page_id.h"
 #include "gfx/font.h"
 #include "gfx/kit.h"
 #include "platform/platform.h"
@@ -18,8 +19,6 @@
 #include "ui/menu_bar.h"
 
 namespace kadenzo::ui {
-
-inline constexpr int kPageCount = 6;
 
 // What a page's redraw is asked to refresh: a rectangle or none, and flags
 // whose meaning is the page's own (-1 = everything).

@@ -2,6 +2,7 @@
 // program from there, started in an empty directory with a fresh home, the
 // way a user starts it from the desktop or from a folder of songs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,7 @@ protected:
                    const std::string& data_dir = "") {
         std::vector<std::string> argv{(*prefix_ / "bin" / "kadenzo").string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        return run_program(argv, work.string(),
+        return run_program_within(argv, work.string(), 60,
                            {"HOME=" + home.string(),
                             "XDG_CONFIG_HOME=" + (config_home.empty() ? (home / "conf").string() : config_home),
                             "KADENZO_DATA_DIR=" + data_dir, "DISPLAY=", "WAYLAND_DISPLAY=",
@@ -177,6 +178,46 @@ TEST_F(InstalledProgramTest, ASettingsFolderThatCannotBeMadeLeavesTheDataDirecto
     EXPECT_EQ(r.output.rfind(line + ": ", 0), 0u) << r.output;
     EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
     EXPECT_NE(read(work / "kadenzo-midi.log").find("# opened"), std::string::npos);  // the monitor played
+}
+
+// The render finds the settings folder and the data directory as the
+// window does, so it works from any directory.
+TEST_F(InstalledProgramTest, TheRenderUsesTheSettingsFolderFromAnyDirectory) {
+    fs::copy_file(*prefix_ / "share/kadenzo/defaults.kdz", work / "song.kdz");
+    const ProgramRun r = run({"--render-wav", "song.wav", "--pattern", "1", "song.kdz"});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+    EXPECT_GT(fs::file_size(work / "song.wav"), 44u);
+    EXPECT_TRUE(fs::is_regular_file(settings() / "kadenzo.ibk"));
+}
+
+// A damaged kadenzo.sed in the settings folder is named in one line, and no
+// other directory's driver (here the data directory's monitor) takes its
+// place unnoticed: the program starts without a driver, on the interface page.
+TEST_F(InstalledProgramTest, ADamagedInstalledDriverIsNamedAndNotStoodInFor) {
+    const fs::path data = home / "data";
+    fs::copy(*prefix_ / "share" / "kadenzo", data);
+    fs::copy_file(data / "monitor.drv", data / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    fs::create_directories(settings());
+    std::ofstream(settings() / "kadenzo.sed") << "not a driver file";
+    const ProgramRun r = run({"--headless", "--script", script("wait 100\n")}, "", data.string());
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "kadenzo: can't open the interface driver: kadenzo.sed is damaged or not a driver file\n");
+    EXPECT_FALSE(fs::exists(settings() / "kadenzo-midi.log"));
+    EXPECT_FALSE(fs::exists(work / "kadenzo-midi.log"));
+}
+
+// A named pipe as kadenzo.ini is refused, not waited on: the program starts
+// and ends as without the file, and leaves the pipe as it was.
+TEST_F(InstalledProgramTest, ANamedPipeAsTheSettingsFileDoesNotHoldTheStart) {
+    ASSERT_EQ(run({"--headless", "--script", script("wait 50\n")}).exit_code, 0);  // makes the folder
+    std::error_code ec;
+    fs::remove(settings() / "kadenzo.ini", ec);
+    ASSERT_EQ(::mkfifo((settings() / "kadenzo.ini").c_str(), 0644), 0);
+    const ProgramRun r = run({"--headless", "--script", script("wait 50\n")});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(fs::is_fifo(settings() / "kadenzo.ini"));
 }
 
 // Help, version and a bad option answer on the terminal without a window and

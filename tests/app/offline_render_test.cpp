@@ -3,11 +3,17 @@
 // installed, and the WAV files checked for their onsets (aubioonset), their
 // length in samples, their repeatability and what bad input leaves behind.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -192,6 +198,8 @@ TEST_F(OfflineRenderTest, BadInputFailsCleanlyAndLeavesNoFile) {
         {"unwritable file", {"--render-wav", "missing/out.wav", "--pattern", "1", "song.kdz"}, "", "can't write"},
         {"missing SoundFont", {"--render-wav", "out.wav", "--pattern", "1", "song.kdz"}, "/nowhere/none.sf2", "SoundFont"},
         {"empty score", {"--render-wav", "out.wav", "song.kdz"}, "", "nothing to render"},
+        {"export layout", {"--render-wav", "out.wav", "--layout", "score-format-0", "song.kdz"}, "", "unknown layout"},
+        {"export option", {"--render-wav", "out.wav", "--export-midi", "out.mid", "song.kdz"}, "", "together"},
     };
     const std::string installed_bank = (std::stringstream() << std::ifstream(dir / "kadenzo.ibk").rdbuf()).str();
     for (const Case& c : cases) {
@@ -202,6 +210,106 @@ TEST_F(OfflineRenderTest, BadInputFailsCleanlyAndLeavesNoFile) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": " << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.what << ": " << run.output;
         EXPECT_EQ(files(), before) << c.what;
+    }
+}
+
+// The temporary files beside `wav` ("NAME.PID-N.tmp").
+std::vector<std::string> temporaries(const std::vector<std::string>& names, const std::string& wav) {
+    std::vector<std::string> out;
+    for (const std::string& n : names)
+        if (n.starts_with(wav + ".") && n.ends_with(".tmp")) out.push_back(n);
+    return out;
+}
+
+// A long render stopped by SIGINT, SIGTERM or SIGHUP once its temporary file
+// exists: one line, a non-zero exit, and nothing left behind. A render that
+// exceeds the file-size limit says so in one line and exits 1; a leftover of
+// a render that was killed goes with the next render of that name.
+TEST_F(OfflineRenderTest, AStoppedOrLimitedRenderSaysWhyAndLeavesNothing) {
+    ASSERT_TRUE(insert_note(*ctx, 0, 0, 0, 1, 0, false));
+    save("song.kdz");
+    const auto before = files();
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        RunningProgram running = start_program(
+            {kProgram, "--render-wav", "long.wav", "--pattern", "1", "--bars", "2000", "song.kdz"}, dir.string());
+        for (int i = 0; i < 2000 && temporaries(files(), "long.wav").empty(); ++i) ::usleep(5000);
+        ASSERT_FALSE(temporaries(files(), "long.wav").empty()) << "the render never began";
+        ::kill(running.pid, signal_number);
+        const ProgramRun run = finish_program(running);
+        EXPECT_EQ(run.exit_code, 128 + signal_number);
+        EXPECT_NE(run.output.find("the render was stopped by signal " + std::to_string(signal_number)),
+                  std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_EQ(files(), before);
+    }
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1 << 20;  // 1 MiB: about 5 s of the render
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    RunningProgram limited =
+        start_program({kProgram, "--render-wav", "big.wav", "--pattern", "1", "--bars", "8", "song.kdz"}, dir.string());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    const ProgramRun run = finish_program(limited);
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("can't write to file big.wav: File too large"), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_EQ(files(), before);
+
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string leftover = "short.wav." + std::to_string(gone) + "-0.tmp";
+    std::ofstream(dir / leftover) << "what a killed render left";
+    ASSERT_EQ(render({"--render-wav", "short.wav", "--pattern", "1", "song.kdz"}).exit_code, 0);
+    EXPECT_FALSE(fs::exists(dir / leftover));
+}
+
+// The instrument bank and its SoundFont are read only when they are regular
+// files, the bank with a bound; a damaged SoundFont is named in one line
+// (FluidSynth's own lines are not shown). None of these runs may hang.
+TEST_F(OfflineRenderTest, TheBankAndItsSoundFontAreReadSafelyAndTheirFaultsNamed) {
+    save("song.kdz");
+    std::string font;
+    std::getline(std::ifstream(dir / "kadenzo.ibk"), font);
+    const std::vector<uint8_t> font_bytes = bytes_of(font);
+    ASSERT_GT(font_bytes.size(), 100000u);
+    std::ofstream(dir / "cut.sf2", std::ios::binary)
+        .write(reinterpret_cast<const char*>(font_bytes.data()), 65536);  // a damaged copy
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string says;
+    } cases[] = {
+        {"bank linked to /dev/zero", [&] { fs::create_symlink("/dev/zero", dir / "kadenzo.ibk"); },
+         "kadenzo.ibk: not a regular file"},
+        {"bank a named pipe", [&] { ASSERT_EQ(::mkfifo((dir / "kadenzo.ibk").c_str(), 0644), 0); },
+         "kadenzo.ibk: not a regular file"},
+        {"bank longer than a path", [&] { std::ofstream(dir / "kadenzo.ibk") << std::string(100000, 'a'); },
+         "kadenzo.ibk: the file is too long"},
+        {"SoundFont a named pipe", [&] {
+             ASSERT_EQ(::mkfifo((dir / "pipe.sf2").c_str(), 0644), 0);
+             std::ofstream(dir / "kadenzo.ibk") << "pipe.sf2\n";
+         }, "pipe.sf2 (named in " + (dir / "kadenzo.ibk").string() + "): not a regular file"},
+        {"damaged SoundFont", [&] { std::ofstream(dir / "kadenzo.ibk") << "cut.sf2\n"; },
+         "the SoundFont " + (dir / "cut.sf2").string() + " is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "kadenzo.ibk");
+        c.make();
+        const auto before = files();
+        const ProgramRun run =
+            run_program_within({kProgram, "--render-wav", "out.wav", "--pattern", "1", "song.kdz"}, dir.string(), 30);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_EQ(files(), before);
+        fs::remove(dir / "pipe.sf2");
     }
 }
 

@@ -40,14 +40,21 @@ void expect_error_file_holds_the_work(const std::filesystem::path& dir) {
 
 // The pattern page that changes the work and goes on to the (plain) score
 // page, since the page loop starts with the work unchanged.
-class EditingPage final : public Page {
+class ChangingPage final : public ui::Page {
 public:
-    int run(Program& program, int) override {
-        program.ctx->settings.current_page = kPatternPage;
-        change_work(*program.ctx);
-        return kScorePage;
+    explicit ChangingPage(Program& program) : ui::Page(*program.tk, PageId::pattern, {}), program_(program) {}
+    PageId run(PageId) override {
+        program_.ctx->settings.current_page = page_value(PageId::pattern);
+        change_work(*program_.ctx);
+        return PageId::score;
     }
     void redraw(const gfx::Rect*, int) override {}
+
+private:
+    void open() override {}
+    ui::NextPage on_key(int, bool) override { return ui::kStay; }
+    ui::NextPage on_mouse(int) override { return ui::kStay; }
+    Program& program_;
 };
 
 std::string last_line(const std::filesystem::path& path) {
@@ -109,7 +116,7 @@ TEST_F(ProgramTest, TerminationSignalEndsInOrderSavingChangedWork) {
         SCOPED_TRACE(c.signal_number);
         std::filesystem::remove(dir / "error.kdz");
         ASSERT_EQ(start(), -1);
-        if (c.changed) program->set_page(kPatternPage, std::make_unique<EditingPage>());
+        if (c.changed) program->set_page(PageId::pattern, std::make_unique<ChangingPage>(*program));
         // The program is headless without a script: only the signal can end it.
         ASSERT_EQ(::kill(::getpid(), c.signal_number), 0);
         testing::internal::CaptureStdout();
@@ -144,7 +151,7 @@ TEST_F(ProgramTest, AClosedWindowIsAnsweredLikeAltQAndAnEndedScriptEndsInOrder) 
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir / "error.kdz");
         ASSERT_EQ(start({}, c.script), -1);
-        if (c.changed) program->set_page(kPatternPage, std::make_unique<EditingPage>());
+        if (c.changed) program->set_page(PageId::pattern, std::make_unique<ChangingPage>(*program));
         testing::internal::CaptureStdout();
         EXPECT_EQ(run_pages(), 0);
         testing::internal::GetCapturedStdout();

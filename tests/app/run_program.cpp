@@ -1,11 +1,16 @@
 // Child-process runner for the end-to-end tests.
 #include "run_program.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace kadenzo::test {
 
@@ -52,6 +57,32 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::string& 
                        const std::vector<std::string>& environment) {
     RunningProgram running = start_program(args, working_dir, environment);
     return finish_program(running);
+}
+
+ProgramRun run_program_within(const std::vector<std::string>& args, const std::string& working_dir, int seconds,
+                              const std::vector<std::string>& environment) {
+    RunningProgram running = start_program(args, working_dir, environment);
+    const pid_t pid = running.pid;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool killed = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!ended.wait_for(lock, std::chrono::seconds(seconds), [&] { return done; })) {
+            killed = true;
+            ::kill(pid, SIGKILL);
+        }
+    });
+    ProgramRun result = finish_program(running);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    ended.notify_one();
+    watchdog.join();
+    result.timed_out = killed;
+    return result;
 }
 
 std::string make_temp_dir() {

@@ -12,10 +12,16 @@ namespace kadenzo::test {
 struct ProgramRun {
     int exit_code = -1;
     std::string output;  // standard output and standard error together
+    bool timed_out = false;  // killed at the deadline of run_program_within
 };
 
 ProgramRun run_program(const std::vector<std::string>& args, const std::string& working_dir,
                        const std::vector<std::string>& environment = {});
+
+// The same, killed (and timed_out set) when it has not ended within
+// `seconds`: for runs that must not hang.
+ProgramRun run_program_within(const std::vector<std::string>& args, const std::string& working_dir, int seconds,
+                              const std::vector<std::string>& environment = {});
 
 // The same in two halves, for a test that acts on the running program.
 struct RunningProgram {

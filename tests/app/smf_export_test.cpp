@@ -3,6 +3,7 @@
 // non-zero exit code, no file), and the save dialog opened with Alt-F on the
 // pattern page of a scripted session.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -79,6 +80,7 @@ TEST_F(SmfExportTest, FailuresSayWhyInOneLineAndWriteNothing) {
         fs::current_path(previous);
         ASSERT_EQ(saved, 0);
     }
+    ASSERT_EQ(::mkfifo((dir / "p.mid").c_str(), 0644), 0);
     const std::vector<std::string> before = files();
     const struct {
         std::vector<std::string> args;
@@ -86,7 +88,13 @@ TEST_F(SmfExportTest, FailuresSayWhyInOneLineAndWriteNothing) {
         std::string says;
     } cases[] = {
         {{"--export-midi", "x.mid", "lost.kdz"}, 1, "kadenzo: can't read the document lost.kdz"},
-        {{"--export-midi", "x.mid", "--layout", "format-9"}, 1, "kadenzo: no layout \"format-9\""},
+        {{"--export-midi", "x.mid", "--layout", "format-9"}, 2, "kadenzo: no layout \"format-9\""},
+        {{"--export-midi", "p.mid"}, 1, "kadenzo: Can't write to file p.mid"},  // a named pipe
+        {{"--export-midi", "x.mid", "--render-wav", "x.wav"}, 2,
+         "kadenzo: --export-midi and --render-wav can't be given together"},
+        {{"--export-midi", "x.mid", "--pattern", "2"}, 2, "kadenzo: --pattern goes with --render-wav"},
+        {{"--export-midi", "x.mid", "--seed", "7"}, 2, "kadenzo: --seed goes with --render-wav"},
+        {{"--bars", "2"}, 2, "kadenzo: --bars goes with --render-wav"},
         {{"--export-midi", "nowhere/x.mid"}, 1, "kadenzo: Can't write to file nowhere/x.mid"},
         {{"--export-midi", "x.mid", "empty.kdz"}, 1, "kadenzo: Sorry...The score doesn't have any"},
         {{"--export-midi"}, 2, "kadenzo: --export-midi needs a file name"},
@@ -100,6 +108,7 @@ TEST_F(SmfExportTest, FailuresSayWhyInOneLineAndWriteNothing) {
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
         EXPECT_EQ(files(), before);
     }
+    EXPECT_TRUE(fs::is_fifo(dir / "p.mid"));  // left as it was, not replaced by a plain file
 }
 
 TEST_F(SmfExportTest, AltFOnThePatternPageSavesTheScore) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <sstream>
 
-#include "app/page.h"
+#include "ui/page.h"
 #include "files/document_file.h"
 #include "program_test_util.h"
 
@@ -196,18 +196,23 @@ struct Visit {
     bool operator==(const Visit&) const = default;
 };
 
-class RecordingPage final : public Page {
+class RecordingPage final : public ui::Page {
 public:
-    RecordingPage(std::vector<Visit>& visits, int number, std::function<int(Program&, int)> next)
-        : visits_(visits), number_(number), next_(std::move(next)) {}
-    int run(Program& program, int previous) override {
-        program.ctx->settings.current_page = static_cast<int16_t>(number_);
-        visits_.push_back({number_, previous});
-        return next_(program, previous);
+    RecordingPage(Program& program, std::vector<Visit>& visits, int number, std::function<int(Program&, int)> next)
+        : ui::Page(*program.tk, page_at(number), {}), program_(program), visits_(visits), number_(number),
+          next_(std::move(next)) {}
+    PageId run(PageId previous) override {
+        program_.ctx->settings.current_page = static_cast<int16_t>(number_);
+        visits_.push_back({number_, page_value(previous)});
+        return page_at(next_(program_, page_value(previous)));
     }
     void redraw(const gfx::Rect*, int) override {}
 
 private:
+    void open() override {}
+    ui::NextPage on_key(int, bool) override { return ui::kStay; }
+    ui::NextPage on_mouse(int) override { return ui::kStay; }
+    Program& program_;
     std::vector<Visit>& visits_;
     int number_;
     std::function<int(Program&, int)> next_;
@@ -220,14 +225,15 @@ TEST_F(ProgramTest, WithoutADriverTheInterfacePageComesFirstAndReturnsToThePatte
         ASSERT_EQ(start(), -1);
         EXPECT_EQ(ctx().drv.driver_ready, driver ? 1 : -1);
         std::vector<Visit> visits;
-        program->set_page(kInterfacePage, std::make_unique<RecordingPage>(
-                                              visits, kInterfacePage, [](Program&, int previous) { return previous; }));
-        program->set_page(kPatternPage, std::make_unique<RecordingPage>(visits, kPatternPage, [](Program& p, int) -> int {
+        program->set_page(PageId::interface,
+                          std::make_unique<RecordingPage>(*program, visits, page_value(PageId::interface),
+                                                          [](Program&, int previous) { return previous; }));
+        program->set_page(PageId::pattern, std::make_unique<RecordingPage>(*program, visits, page_value(PageId::pattern), [](Program& p, int) -> int {
                               p.quit_program();
                           }));
         EXPECT_EQ(run_pages(), 0);
         const std::vector<Visit> expected =
-            driver ? std::vector<Visit>{{kPatternPage, 0}} : std::vector<Visit>{{kInterfacePage, 0}, {kPatternPage, 5}};
+            driver ? std::vector<Visit>{{page_value(PageId::pattern), 0}} : std::vector<Visit>{{page_value(PageId::interface), 0}, {page_value(PageId::pattern), 5}};
         EXPECT_EQ(visits, expected);
         program.reset();
     }

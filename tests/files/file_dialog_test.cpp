@@ -41,7 +41,7 @@ protected:
         tk = std::make_unique<ui::Toolkit>(*ctx, kit, platform);
         tk->ui_font = &font;
         ui::toolkit_start(*tk);
-        for (int page = 0; page < ui::kPageCount; ++page)
+        for (int page = 0; page < kPageCount; ++page)
             tk->page_redraw[page] = [this](const gfx::Rect*, int flags) { redraws.push_back(flags); };
     }
     // Runs the dialog over a script; the pointer starts clear of the dialog.

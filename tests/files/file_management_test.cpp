@@ -37,7 +37,7 @@ protected:
         tk = std::make_unique<ui::Toolkit>(*ctx, kit, platform);
         tk->ui_font = &font;
         ui::toolkit_start(*tk);
-        for (int page = 0; page < ui::kPageCount; ++page) tk->page_redraw[page] = [](const gfx::Rect*, int) {};
+        for (int page = 0; page < kPageCount; ++page) tk->page_redraw[page] = [](const gfx::Rect*, int) {};
     }
     void put(const std::string& name, const std::string& text) { test::write_bytes(name, {text.begin(), text.end()}); }
     std::string content(const std::string& name) {
@@ -145,6 +145,23 @@ TEST_F(FileManagementTest, AfterCantAnotherNameIsTaken) {
     run_rename("click " + row(0) + "\ntype \"b.kdz\"\nkey Enter\ntype \"d.kdz\"\nclick 400 187\nkey Esc\n");
     EXPECT_EQ(names(), (std::vector<std::string>{"b.kdz", "d.kdz"}));
     EXPECT_EQ(content("d.kdz"), "first");
+}
+
+// A name longer than the listing's column is shown cut, and picking its
+// row deletes or renames the whole name; a new name may be as long as the
+// program's name buffers hold (35 characters).
+TEST_F(FileManagementTest, LongNamesAreDeletedAndRenamedWhole) {
+    const std::string long_name = "a-groove-whose-name-is-far-longer-than-any-name-buffer.kdz";
+    const std::string new_name = "groove-renamed-to-35-characters.kdz";
+    ASSERT_EQ(new_name.size(), 35u);
+    put(long_name, "groove");
+    run_rename("click " + row(0) + "\ntype \"" + new_name + "\"\nkey Enter\nkey Esc\n");
+    EXPECT_EQ(names(), std::vector<std::string>{new_name});
+    EXPECT_EQ(content(new_name), "groove");
+    fs::remove(new_name);
+    put(long_name, "groove");
+    run_delete("click " + row(0) + "\nkey Enter\nkey Esc\n");
+    EXPECT_EQ(names(), std::vector<std::string>{});
 }
 
 TEST_F(FileManagementTest, TheOperationsThemselvesTakePlainNamesOnly) {

@@ -1,9 +1,14 @@
 // A save that fails keeps the old file: a directory in the file's place, a
 // directory that does not exist, a write that runs out of room part-way, a
 // file that may not be written. A save follows symbolic links and clears
-// away what killed saves left behind.
+// away what killed saves left behind. Every writer, the WAV file's too,
+// replaces only a regular file or what a link leads to, never a pipe or a
+// device.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,7 +18,9 @@
 #include <functional>
 
 #include "document_sample.h"
+#include "drivers/wav_writer.h"
 #include "files/document_file.h"
+#include "files/kit_file.h"
 #include "files/smf_writer.h"
 #include "files_test_util.h"
 
@@ -167,6 +174,122 @@ TEST_P(SaveFailureTest, LeftoversOfKilledSavesOfTheSameNameAreRemoved) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveFailureTest, ::testing::ValuesIn(kSavers),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// The writers with the kit and the WAV file (the render's and the WAV
+// driver's writer) besides.
+std::vector<Saver> all_writers() {
+    std::vector<Saver> all(std::begin(kSavers), std::end(kSavers));
+    all.push_back({"kit", [](Context& ctx, const char* name) {
+                       test::set_name(ctx.settings.kit_file_name, name);
+                       return kit_save(ctx, 0);
+                   }});
+    all.push_back({"wav", [](Context&, const char* name) {
+                       drivers::WavWriter wav;
+                       std::string error;
+                       const std::vector<float> frames(2 * 1000, 0.25f);
+                       const bool ok = wav.open(name, 48000, 2, error) && wav.write(frames.data(), 1000) && wav.close();
+                       return ok ? 0 : 1;
+                   }});
+    return all;
+}
+
+// A Unix socket: a file that is neither regular nor a directory, where a
+// device node cannot be made.
+void make_socket(const char* name) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+struct TargetKind {
+    const char* what;
+    std::function<void()> make;  // makes "target" (and what it leads to)
+    bool replaced;               // else refused, and left as it was
+    bool as_other_user = false;  // run the save as another user where the test is root
+};
+
+// "target" is made of each kind and saved by each writer: only a regular
+// file, or a link leading to one (or to nothing yet), is written; a pipe, a
+// device, a socket, a read-only file and a looping link are refused with
+// everything left as it was (the pipe would otherwise have been replaced by
+// a plain file, and a device node too when run as root).
+TEST(SaveTargetTest, OnlyARegularFileOrALinkToOneIsReplaced) {
+    const std::vector<uint8_t> old_bytes{'o', 'l', 'd'};
+    const std::vector<TargetKind> kinds = {
+        {"regular file", [&] { test::write_bytes("target", old_bytes); }, true},
+        {"read-only file", [&] {
+             test::write_bytes("target", old_bytes);
+             ASSERT_EQ(::chmod("target", 0444), 0);
+         }, false, true},
+        {"link", [&] {
+             test::write_bytes("file", old_bytes);
+             ASSERT_EQ(::symlink("file", "target"), 0);
+         }, true},
+        {"dangling link", [] { ASSERT_EQ(::symlink("file", "target"), 0); }, true},
+        {"looping link", [] { ASSERT_EQ(::symlink("target", "target"), 0); }, false},
+        {"pipe", [] { ASSERT_EQ(::mkfifo("target", 0644), 0); }, false},
+        {"link to a pipe", [] {
+             ASSERT_EQ(::mkfifo("file", 0644), 0);
+             ASSERT_EQ(::symlink("file", "target"), 0);
+         }, false},
+        {"device node", [] {
+             if (::mknod("target", S_IFCHR | 0666, ::makedev(1, 3)) != 0) make_socket("target");
+         }, false},
+    };
+    for (const Saver& writer : all_writers()) {
+        for (const TargetKind& kind : kinds) {
+            SCOPED_TRACE(std::string(writer.what) + " over a " + kind.what);
+            test::ScratchDir dir;
+            auto ctx = test::make_context();
+            test::fill_document(*ctx);
+            kind.make();
+            struct stat before {};
+            ASSERT_EQ(::lstat("target", &before), 0);
+            const std::vector<std::string> names = dir.entries();
+            int result = -1;
+            if (kind.as_other_user && ::geteuid() == 0) {
+                ASSERT_EQ(::chmod(".", 0777), 0);
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+                    ::_exit(writer.save(*ctx, "target"));
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            } else {
+                result = writer.save(*ctx, "target");
+            }
+            struct stat after {};
+            ASSERT_EQ(::lstat("target", &after), 0);
+            EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);  // a link stays a link
+            if (kind.replaced) {
+                EXPECT_EQ(result, 0);
+                struct stat end {};
+                ASSERT_EQ(::stat("target", &end), 0);
+                EXPECT_TRUE(S_ISREG(end.st_mode));
+                EXPECT_GT(end.st_size, 3);  // the writer's bytes, not the old ones
+            } else {
+                EXPECT_EQ(result, 1);
+                if (S_ISREG(after.st_mode)) {
+                    EXPECT_EQ(test::read_bytes("target"), old_bytes);
+                }
+            }
+            std::vector<std::string> now = dir.entries();
+            std::vector<std::string> expected = names;
+            if (kind.replaced && std::find(names.begin(), names.end(), "file") == names.end() &&
+                S_ISLNK(before.st_mode))
+                expected.push_back("file");  // the file a dangling link named
+            std::sort(now.begin(), now.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(now, expected);  // and no temporary file left
+        }
+    }
+}
 
 }  // namespace
 }  // namespace kadenzo

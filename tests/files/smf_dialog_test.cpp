@@ -48,7 +48,7 @@ protected:
         tk = std::make_unique<ui::Toolkit>(*ctx, kit, platform);
         tk->ui_font = &font;
         ui::toolkit_start(*tk);
-        for (int page = 0; page < ui::kPageCount; ++page)
+        for (int page = 0; page < kPageCount; ++page)
             tk->page_redraw[page] = [this](const gfx::Rect*, int flags) { redraws.push_back(flags); };
         // A timer that ticks once as soon as it starts, so one step is drawn.
         tk->busy.timer.start = [this](std::function<void()> on_tick) {

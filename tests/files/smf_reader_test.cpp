@@ -1,6 +1,7 @@
 // The MIDI-file reader: track names, running status, skipped events, how
 // notes find their ends, and damaged files refused with nothing kept.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -182,6 +183,11 @@ TEST(SmfReader, AFileOnDiskReadsAsItsBytes) {
     EXPECT_FALSE(read_smf_file(dir.file("missing.mid"), none).ok);
     std::ofstream(dir.file("short.mid"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 100);
     EXPECT_FALSE(read_smf_file(dir.file("short.mid"), none).ok);
+    // A named pipe (page 4 lists any name) is refused at once, not waited on.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.mid").c_str(), 0644), 0);
+    const ReadResult piped = read_smf_file(dir.file("pipe.mid"), none);
+    EXPECT_FALSE(piped.ok);
+    EXPECT_EQ(piped.message, "not a regular file");
 }
 
 // Memory stays bounded: notes beyond the limit are counted, not kept.

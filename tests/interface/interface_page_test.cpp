@@ -12,7 +12,7 @@ namespace {
 class InterfacePageTest : public InterfaceTest {
 protected:
     InterfacePageTest() {
-        rig.behaviours["recfail"].open_result = 0;
+        rig_.behaviours["recfail"].open_result = 0;
         put("recfail.drv", {.home = "recfail", .id = 2, .description = "Failing Driver", .backend = "recfail"});
         put("kadenzo.sed", {.home = "recmon", .id = 6, .description = "Monitor", .outputs = 16, .inputs = 8,
                             .special = 1});
@@ -31,12 +31,7 @@ protected:
     // Runs the page over the script: the page it went back to, or -1 when
     // the script ended first.
     int run(const std::string& text, int return_page = 0) {
-        play(text);
-        try {
-            return page->run(return_page);
-        } catch (const SessionEnded&) {
-            return -1;
-        }
+        return run_script(text, [&] { return page->run(page_at(return_page)); });
     }
     static std::string cell(int column, int row) {
         const gfx::Rect r = cell_rect(column, row);
@@ -63,7 +58,7 @@ TEST_F(InterfacePageTest, OkInstallsTheChosenDriver) {
     EXPECT_TRUE(std::filesystem::exists(file("recmon.drv")));
     EXPECT_EQ(ctx->drv.driver_ready, 1);
     EXPECT_EQ(active_id(), 5);
-    EXPECT_EQ(ctx->settings.current_page, kInterfacePage);
+    EXPECT_EQ(ctx->settings.current_page, page_value(PageId::interface));
 }
 
 TEST_F(InterfacePageTest, TheRowsShowTheDriversAndTheirSettings) {
@@ -118,7 +113,7 @@ TEST_F(InterfacePageTest, EditedCellsAreWrittenBackOnOk) {
     EXPECT_EQ(on_disk("recsyn.drv").lpt_port, 4);
     EXPECT_EQ(on_disk("recfail.drv").base_port, 0x33);
     // The installed driver got the new hardware settings.
-    const auto calls = rig.last()->calls(drivers::DRV_SET_HARDWARE);
+    const auto calls = rig_.last()->calls(drivers::DRV_SET_HARDWARE);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].arg1, 3);
     EXPECT_EQ(calls[0].arg2, 0x2F8);
@@ -136,7 +131,7 @@ TEST_F(InterfacePageTest, CellsADriverDoesNotHaveTakeNoEntry) {
 
 TEST_F(InterfacePageTest, CancelWritesNothingAndReinstallsTheDriverBefore) {
     const auto before = files();
-    const std::size_t made = rig.made.size();
+    const std::size_t made = rig_.made.size();
     const std::string script = cell(kCom, 2) + "key 3\nkey Enter\n" + cell(kIrq, 2) + "key 5\nkey Enter\n" +
                                cell(kUse, 3) + button(kAreaSpecial) + click(258, 177) + click(430, 148) +
                                "key Esc\n";
@@ -144,7 +139,7 @@ TEST_F(InterfacePageTest, CancelWritesNothingAndReinstallsTheDriverBefore) {
     EXPECT_EQ(files(), before);  // byte for byte, kadenzo.sed included
     EXPECT_EQ(ctx->drv.driver_ready, 1);
     EXPECT_EQ(active_id(), 6);
-    EXPECT_GT(rig.made.size(), made);  // loaded and opened again
+    EXPECT_GT(rig_.made.size(), made);  // loaded and opened again
 }
 
 // The synthesizer's Special is its mode; the serial driver's a processor
@@ -170,7 +165,7 @@ TEST_F(InterfacePageTest, ADriverThatDoesNotOpenKeepsTheUserOnThePageWithTheReas
     EXPECT_EQ(on_disk("kadenzo.sed").driver_id, 6);
     EXPECT_EQ(ctx->drv.driver_ready, 1);
     std::vector<std::string> opened;
-    for (const auto& [name, log] : rig.made)
+    for (const auto& [name, log] : rig_.made)
         if (!log->calls(drivers::DRV_OPEN).empty()) opened.push_back(name);
     EXPECT_EQ(opened, (std::vector<std::string>{"recording", "recfail", "recording"}));
 }
@@ -207,7 +202,7 @@ TEST_F(InterfacePageTest, AtStartUpWithoutADriverTheMessageAndTheReasonShow) {
     // The message box waits for a key; "Drats!" sits at (360, 160).
     play("wait 50\nshot " + file("message.png").string() + "\nkey Enter\n");
     try {
-        page->run(0);
+        page->run(PageId::pattern);
     } catch (const SessionEnded&) {
     }
     EXPECT_EQ(ctx->drv.driver_ready, 0);

@@ -12,27 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "../playback/manager_test_util.h"
-#include "core/context.h"
-#include "gfx/font.h"
-#include "gfx/kit.h"
+#include "../playback/page_test_rig.h"
 #include "interface/interface_page.h"
 #include "interface/interface_page_layout.h"
-#include "platform/headless_platform.h"
-#include "platform/script.h"
-#include "playback/interface_setup.h"
-#include "playback/playback.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
-#include "ui/messages.h"
-#include "ui/toolkit.h"
 
 namespace kadenzo::iface::test {
-
-struct SessionEnded {};
-struct ProgramEnded {
-    int code;
-};
 
 // A driver file with the settings the page shows.
 struct PageDriver {
@@ -50,23 +34,9 @@ struct PageDriver {
     uint8_t special = 0;
 };
 
-class InterfaceTest : public ::testing::Test {
+class InterfaceTest : public ::testing::Test, protected PageTestRig {
 protected:
-    InterfaceTest() {
-        Hooks hooks;
-        hooks.exit_program = [](int code) { throw ProgramEnded{code}; };
-        ctx = std::make_unique<Context>(hooks);
-        EXPECT_EQ(ui::find_font(ctx->search_path, "qav001a.fnt", font), 1);
-        tk = std::make_unique<ui::Toolkit>(*ctx, kit, platform);
-        tk->ui_font = &font;
-        tk->color_foreground = ctx->settings.color_foreground;
-        tk->color_background = ctx->settings.color_background;
-        ui::toolkit_start(*tk);
-        ctx->hooks.show_message = [this](Context&, int n) { return ui::show_message(*tk, n) != 0; };
-        pb = std::make_unique<Playback>(*ctx, PlaybackOptions{rig.options(dir()), true});
-        install_playback(*pb);
-    }
-    ~InterfaceTest() override { pb.reset(); }
+    InterfaceTest() { start_playback(false); }
 
     const std::filesystem::path& dir() const { return dir_.path(); }
     std::filesystem::path file(const std::string& name) const { return dir() / name; }
@@ -96,27 +66,9 @@ protected:
         return out;
     }
 
-    // Plays the script; the input ends with it.
-    void play(const std::string& text) {
-        platform::ScriptParse parsed = platform::parse_script(text + "wait 20\n", "test");
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        platform.run_script(parsed.script);
-        platform.clear_quit_request();
-    }
-
     static std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
     static std::string click(int x, int y) { return "click " + at(x, y) + "\n"; }
 
-    int pixel(int x, int y) const { return kit.framebuffer().at(x, 347 - y); }
-
-    TempDir dir_;
-    RecordingRig rig;
-    std::unique_ptr<Context> ctx;
-    gfx::Kit kit{gfx::DeviceMode{720, 348, 16}};
-    platform::HeadlessPlatform platform{720, 348};
-    gfx::Font font;
-    std::unique_ptr<ui::Toolkit> tk;
-    std::unique_ptr<Playback> pb;
 };
 
 }  // namespace kadenzo::iface::test

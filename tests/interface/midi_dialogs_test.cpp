@@ -16,11 +16,11 @@ protected:
         put("kadenzo.sed", {.home = "rec", .id = 3, .description = "Ports", .outputs = 4, .inputs = 2});
         load_interface(*ctx, pb->manager, dir());
         EXPECT_EQ(ctx->drv.driver_ready, 1);
-        seen_ = rig.last()->calls().size();
+        seen_ = rig_.last()->calls().size();
     }
     // The driver calls since the last look.
     std::vector<drivers::RecordedCall> calls() {
-        const auto all = rig.last()->calls();
+        const auto all = rig_.last()->calls();
         std::vector<drivers::RecordedCall> out(all.begin() + static_cast<long>(seen_), all.end());
         seen_ = all.size();
         return out;

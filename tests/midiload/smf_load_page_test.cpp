@@ -12,40 +12,29 @@
 
 #include "../files/files_test_util.h"
 #include "../files/smf_builder.h"
-#include "core/context.h"
-#include "gfx/font.h"
-#include "gfx/kit.h"
+#include "../playback/page_test_rig.h"
 #include "midiload/smf_load_layout.h"
 #include "midiload/smf_load_page.h"
-#include "platform/headless_platform.h"
-#include "platform/script.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
-#include "ui/toolkit.h"
 
 namespace kadenzo::midiload {
 namespace {
 
-struct SessionEnded {};
 constexpr int kPreviousPage = 0;
 constexpr int kStayed = -1;
 
-class SmfLoadPageTest : public ::testing::Test {
+Hooks exit_hooks() {
+    Hooks hooks;
+    hooks.exit_program = [](int code) { throw test::ExitCalled{code}; };
+    return hooks;
+}
+
+class SmfLoadPageTest : public ::testing::Test, protected PageTestRig {
 protected:
-    SmfLoadPageTest() {
-        Hooks hooks;
-        hooks.exit_program = [](int code) { throw test::ExitCalled{code}; };
-        hooks.show_message = [this](Context&, int n) {
+    SmfLoadPageTest() : PageTestRig(exit_hooks()) {
+        ctx->hooks.show_message = [this](Context&, int n) {
             messages.push_back(n);
             return false;
         };
-        ctx = std::make_unique<Context>(hooks);
-        EXPECT_EQ(ui::find_font(ctx->search_path, "qav001a.fnt", font), 1);
-        tk = std::make_unique<ui::Toolkit>(*ctx, kit, platform);
-        tk->ui_font = &font;
-        tk->color_foreground = ctx->settings.color_foreground;
-        tk->color_background = ctx->settings.color_background;
-        ui::toolkit_start(*tk);
         dir = std::make_unique<test::ScratchDir>();
         SmfLoadServices services;
         services.answer_quit_request = [] { throw SessionEnded{}; };
@@ -65,15 +54,7 @@ protected:
     // Runs the page over the script: the page it returned, or kStayed when
     // the script ended first.
     int run(const std::string& text) {
-        platform::ScriptParse parsed = platform::parse_script(text + "wait 20\n", "test");
-        EXPECT_TRUE(parsed.ok()) << parsed.error;
-        platform.run_script(parsed.script);
-        platform.clear_quit_request();
-        try {
-            return page->run(kPreviousPage);
-        } catch (const SessionEnded&) {
-            return kStayed;
-        }
+        return run_script(text, [&] { return page->run(page_at(kPreviousPage)); }, kStayed);
     }
     static std::string click(int id) {
         const gfx::Rect r = area_rect(id);
@@ -96,7 +77,6 @@ protected:
         for (int t = 2; t < tracks; ++t) b.track().note(0, 9, 40 + t % 40, 100, 6);
         put(name, b.bytes());
     }
-    int pixel(int x, int y) const { return kit.framebuffer().at(x, 347 - y); }
     bool inked(const gfx::Rect& r) const {
         for (int y = r.y1 + 1; y < r.y2; ++y)
             for (int x = r.x1 + 1; x < r.x2; ++x)
@@ -104,11 +84,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<Context> ctx;
-    gfx::Kit kit{gfx::DeviceMode{720, 348, 16}};
-    platform::HeadlessPlatform platform{720, 348};
-    gfx::Font font;
-    std::unique_ptr<ui::Toolkit> tk;
     std::unique_ptr<test::ScratchDir> dir;
     std::unique_ptr<SmfLoadPage> page;
     std::vector<int> messages;

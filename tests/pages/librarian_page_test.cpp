@@ -172,7 +172,7 @@ TEST_F(LibrarianTest, AltKeysChangePageButAltF3StaysHere) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(run_librarian(std::string("key ") + c.key + "\n"), c.page);
     }
-    EXPECT_EQ(ctx->settings.current_page, kLibrarianPageNumber);
+    EXPECT_EQ(ctx->settings.current_page, page_value(PageId::librarian));
 }
 
 }  // namespace

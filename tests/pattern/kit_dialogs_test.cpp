@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "../ui/toolkit_test_util.h"
@@ -65,6 +66,16 @@ TEST_F(KitDialogsTest, EditKitStoresTheTableOnOkOnly) {
     EXPECT_EQ(p.lines[1].port_mask, 0b1000);  // 9 clamped to the four ports
     EXPECT_EQ(ctx->settings.work_changed, 1);
     EXPECT_EQ(kit_of(5), kit_of(7));          // other patterns untouched
+}
+
+// A driver with sixteen output ports (the monitor): a note reaches ports 1..8
+// only, so no more are offered; port 12 typed is port 8.
+TEST_F(KitDialogsTest, PortsANoteCannotReachAreNotOffered) {
+    ctx->drv.records[0].output_port_count = 16;
+    EXPECT_EQ(output_port_count(*ctx), 8);
+    EXPECT_EQ(run(click(360, 261) + type("12") + "key Enter\n", [&] { return kit_edit_dialog(*tk); }),
+              kRedrawLineColumn);
+    EXPECT_EQ(ctx->patterns[0].lines[1].port_mask, 1u << 7);
 }
 
 TEST_F(KitDialogsTest, EditKitSetAllButtonsSetEveryLineAndDimmedPortsDoNothing) {
@@ -219,6 +230,37 @@ TEST_F(KitFileDialogsTest, SaveWritesTheChosenPatternsKit) {
     EXPECT_EQ(read("mine.kit"), kit_of(1));
     EXPECT_EQ(run(save_button(4) + type("four.kit"), [&] { return kit_save_dialog(*tk); }), 0);
     EXPECT_EQ(read("four.kit"), kit_of(4));
+}
+
+// A dialog draws only inside its box, which the page redraws (or the saved
+// copy restores) when it closes: a button a dialog does not use ("All" in a
+// save, the ports in "Design Drum Kit") is neither framed nor drawn, so no
+// pixel outside the box (the corner at 0, 0 among them) is left changed.
+TEST_F(KitFileDialogsTest, KitDialogsDrawNothingOutsideTheirBox) {
+    const int corner = at(0, 0);
+    const struct {
+        const char* what;
+        std::string close;
+        std::function<int()> dialog;
+        gfx::Rect box;
+    } dialogs[] = {
+        {"save", "key Esc\n", [&] { return kit_save_dialog(*tk); }, gfx::Rect(4, 65, 715, 326)},
+        {"load", "key Esc\n", [&] { return kit_load_dialog(*tk); }, gfx::Rect(4, 65, 715, 326)},
+        {"design", click(484, 59), [&] { return kit_design_dialog(*tk); }, gfx::Rect(130, 10, 590, 326)},
+        {"edit", click(491, 59), [&] { return kit_edit_dialog(*tk); }, gfx::Rect(106, 2, 608, 326)},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        const std::vector<uint8_t> screen = pixels();
+        run(d.close, d.dialog);
+        const std::vector<uint8_t> now = pixels();
+        int outside = 0;
+        for (int y = 0; y < 348; ++y)
+            for (int x = 0; x < 720; ++x)
+                if (!d.box.contains(x, y) && at(x, y) != screen[static_cast<size_t>((347 - y) * 720 + x)]) ++outside;
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(at(0, 0), corner);
+    }
 }
 
 }  // namespace

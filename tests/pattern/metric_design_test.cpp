@@ -149,7 +149,7 @@ TEST_F(MetricDialogTest, OkGivesEveryChangedPatternItsMeter) {
     ctx->settings.rescale_starts = 1;
     ctx->settings.rescale_durations = 0;
     // Pattern 3 (the current one) to 3 x 4, pattern 8 to 8 x 4.
-    EXPECT_EQ(edit(beats_button(3) + pattern_button(7) + beats_button(8) + kOk), kRedrawName | kRedrawGrid);
+    EXPECT_EQ(edit(beats_button(3) + pattern_button(7) + beats_button(8) + kOk), kRedrawNames | kRedrawGrid);
     EXPECT_EQ(ctx->patterns[2].measure_divisions(), 12);
     EXPECT_EQ(ctx->patterns[7].beats_per_measure, 8);
     EXPECT_EQ(note_at(*ctx, 2, 0).start, 9);

@@ -320,7 +320,7 @@ protected:
 TEST_F(CopyDialogTest, CopiesTheChosenSourceToEachChosenTarget) {
     const int flags = copy("click " + from_button(2) + "\nclick " + to_button(5) + "\nclick " + to_button(9) +
                            "\nclick " + to_button(7) + "\nclick " + to_button(9) + "\n" + kCopyClick);
-    EXPECT_EQ(flags, kRedrawName | kRedrawGrid | kRedrawLineColumn);
+    EXPECT_EQ(flags, kRedrawNames | kRedrawGrid | kRedrawLineColumn);
     for (int p = 0; p < kPatternCount; ++p) {
         SCOPED_TRACE(p);
         EXPECT_EQ(has_source_notes(p), p == 2 || p == 5 || p == 7);

@@ -60,6 +60,22 @@ TEST_F(PatternUndoTest, CtrlZTakesBackEachDrawnNoteAndCtrlYMakesItAgain) {
     EXPECT_EQ(ctx->settings.work_changed, 1);
 }
 
+// Settings that do not mark the work changed are no undo step: after a
+// drawn note and Alt-J (auto fill), Ctrl+Z takes back the note and keeps the
+// setting as the user left it; toggled first, at rest, it drops no step.
+TEST_F(PatternUndoTest, SettingsThatDoNotMarkTheWorkChangedAreNoUndoStep) {
+    ctx->settings.work_changed = 0;
+    const Notes before = notes();
+    const int16_t fill = ctx->settings.auto_fill_enabled;
+    run(drag(cell(2, 3), cell(2, 5)) + "key Alt-J\nkey Ctrl-Z\n");
+    EXPECT_EQ(notes(), before);
+    EXPECT_EQ(ctx->settings.auto_fill_enabled, fill ? 0 : 1);
+    EXPECT_EQ(ctx->settings.work_changed, 0);
+    run("key Ctrl-Y\nkey Alt-J\nkey Ctrl-Z\n");
+    EXPECT_EQ(notes(), before);
+    EXPECT_EQ(ctx->settings.auto_fill_enabled, fill);
+}
+
 TEST_F(PatternUndoTest, UndoWhileTheEditedPatternPlaysNeitherSkipsNorHangsANote) {
     for (int d : {0, 4, 8, 12}) add_note(0, d, 1);
     sent();

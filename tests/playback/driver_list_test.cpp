@@ -6,8 +6,11 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "manager_test_util.h"
@@ -202,6 +205,41 @@ TEST_F(DriverListTest, InstallingRenamesTheChosenFileAndCancelPutsTheOldOneBack)
     ASSERT_TRUE(reinstall_driver(list, dir_.path()));
     EXPECT_EQ(read_driver_file(file("kadenzo.sed"))->header.driver_id, 1);
     EXPECT_FALSE(fs::exists(file("synth.drv")));
+}
+
+// Two programs on the same settings folder, each opening the interface page
+// (which gives kadenzo.sed its home name back) and pressing OK on a driver of
+// its own, again and again at the same moments: every driver file is still
+// there at the end, under kadenzo.sed or its home name.
+TEST_F(DriverListTest, TwoProgramsInstallingAtOnceNeverLoseADriverFile) {
+    put("synth.drv", {.id = 1});
+    put("jack.drv", {.id = 3});
+    put("monitor.drv", {.id = 6});
+    auto ids_on_disk = [&] {
+        std::multiset<uint16_t> ids;
+        for (const auto& e : fs::directory_iterator(dir_.path())) {
+            const auto f = read_driver_file(e.path());
+            if (f) ids.insert(f->header.driver_id);
+        }
+        return ids;
+    };
+    const std::multiset<uint16_t> before = ids_on_disk();
+    auto program = [&](uint16_t chosen_id) {
+        auto own = std::make_unique<Context>();
+        DriverList own_list;
+        for (int round = 0; round < 300; ++round) {
+            scan_driver_list(*own, own_list, dir_.path());
+            for (int row = 0; row < own_list.count; ++row)
+                if (listed_header(*own, row).driver_id == chosen_id) own_list.selected = row;
+            if (install_listed_driver(*own, own_list, dir_.path()) && round % 3 == 0)
+                uninstall_listed_driver(*own, own_list, dir_.path());
+        }
+    };
+    std::thread first(program, uint16_t{6});
+    std::thread second(program, uint16_t{1});
+    first.join();
+    second.join();
+    EXPECT_EQ(ids_on_disk(), before);
 }
 
 }  // namespace

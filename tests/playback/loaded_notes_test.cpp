@@ -67,7 +67,7 @@ TEST_F(LoadedNotes, NotesPlaybackCanPlayLoadAndAStartOutsideTheMeasureIsRefused)
 
         std::vector<std::vector<Sent>> divisions{start_pattern(0)};
         for (auto& sent : play_divisions(20)) divisions.push_back(std::move(sent));
-        transport(*pb, 71, 0);
+        transport(*pb, TransportCommand::play_stop);
         take_sent();
         for (int d = 0; d < static_cast<int>(divisions.size()); ++d) {
             Notes expected;

@@ -96,7 +96,7 @@ TEST_F(Tick, AutoFill) {
             }
         }
         EXPECT_EQ(fills, c.fill_divisions);
-        transport(*pb, 71, 0);  // stop
+        transport(*pb, TransportCommand::play_stop);  // stop
         take_sent();
     }
 }
@@ -139,7 +139,7 @@ TEST_F(Tick, KeyAndVelocityAreClampedAndTheNoteOffUsesTheKeySent) {
         add_note(0, 0, 0, 1);
         EXPECT_EQ(notes_of(start_pattern(0)), Notes{on(9, c.key_sent, c.velocity_sent)}) << int(c.key);
         EXPECT_EQ(notes_of(play_divisions(1)[0]), Notes{off(9, c.key_sent)}) << int(c.key);
-        transport(*pb, 71, 0);
+        transport(*pb, TransportCommand::play_stop);
         take_sent();
     }
 }
@@ -184,7 +184,7 @@ TEST_F(Tick, MetronomeClicksOnEveryBeatAndEndsADivisionLater) {
         }
         EXPECT_EQ(clicks, c.clicks) << c.divisions_per_beat;
         EXPECT_EQ(ends, c.ends) << c.divisions_per_beat;
-        transport(*pb, 71, 0);
+        transport(*pb, TransportCommand::play_stop);
         EXPECT_EQ(notes_of(take_sent()), Notes{off(3, 76)}) << "the stop ends the last click";
     }
 }
@@ -216,7 +216,7 @@ TEST_F(Tick, EverySendCarriesItsDivisionsIdealTime) {
             base_ns = ideal(now_count);
             base_counts = now_count;
             per_minute = 120 * 125;  // a whole number of nanoseconds per count
-            transport(*pb, 72, 125);
+            transport(*pb, TransportCommand::tempo, 125);
             take_sent();
         }
         sent = play_divisions(1)[0];
@@ -261,7 +261,7 @@ TEST_F(Tick, ProgramSetOfEachNewPatternWhenEnabled) {
     EXPECT_EQ(sent[0], (Sent{{0xC9, 17}, 0x0003, rig_.now_ns}));
     EXPECT_EQ(sent[1], (Sent{{0xC2, 0}, 0x0001, rig_.now_ns}));
     EXPECT_TRUE(play_divisions(1)[0].empty()) << "the same pattern repeating sends no program set";
-    transport(*pb, 1, 0);  // queue pattern 1: it takes over at the end of the measure
+    transport(*pb, TransportCommand::pick_pattern, 1);  // queue pattern 1: it takes over at the end of the measure
     auto divisions = play_divisions(2);
     std::vector<Sent> changes;
     for (const auto& d : divisions)

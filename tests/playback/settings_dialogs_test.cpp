@@ -38,7 +38,7 @@ protected:
         d.metronome = [](ui::Toolkit& t) { return metronome_dialog(t); };
         d.clock = [this](ui::Toolkit& t) { return clock_dialog(t, *pb); };
         pattern::PageServices services;
-        services.answer_quit_request = [] { throw pattern::test::SessionEnded{}; };
+        services.answer_quit_request = [] { throw SessionEnded{}; };
         page = std::make_unique<pattern::PatternPage>(*tk, *pb, services, d);
         recompute_all_division_ticks(*ctx);
     }
@@ -187,7 +187,7 @@ TEST_F(SettingsDialogsTest, SwingIndexesAndTable) {
 // with the new lengths.
 TEST_F(SettingsDialogsTest, APlaybackPicksUpANewSwingAtTheNextDivision) {
     ctx->settings.current_page = 0;
-    transport(*pb, 71, 0);
+    transport(*pb, TransportCommand::play_stop);
     ASSERT_EQ(ctx->play.playing, 1);
     EXPECT_EQ(next_division(), 30);
     EXPECT_EQ(dialog("click " + swing(5) + "\nkey Enter\n", [&] { return swing_dialog(*tk, 0); }), 0);
@@ -195,7 +195,7 @@ TEST_F(SettingsDialogsTest, APlaybackPicksUpANewSwingAtTheNextDivision) {
     std::vector<int> lengths;
     for (int i = 0; i < 4; ++i) lengths.push_back(next_division());
     EXPECT_EQ(lengths, (std::vector<int>{24, 24, 36, 36}));
-    transport(*pb, 71, 0);
+    transport(*pb, TransportCommand::play_stop);
 }
 
 // --- "Loudness Information" ---

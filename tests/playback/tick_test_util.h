@@ -103,7 +103,7 @@ protected:
     std::vector<Sent> start_pattern(int p) {
         ctx->settings.current_page = 0;
         ctx->settings.current_pattern = static_cast<int16_t>(p);
-        transport(*pb, 71, 0);
+        transport(*pb, TransportCommand::play_stop);
         return take_sent();
     }
     // The sends of each of the next n divisions.

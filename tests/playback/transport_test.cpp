@@ -57,7 +57,7 @@ TEST_F(Transport, QueuedPatternTakesOverAtTheChosenMoment) {
         start_pattern(0);
         play_divisions(5);
         take_drawn();
-        transport(*pb, 1, 0);
+        transport(*pb, TransportCommand::pick_pattern, 1);
         EXPECT_EQ(take_drawn(), std::vector<std::string>{"button 1 queued"});
         EXPECT_EQ(ctx->play.play_display & kDisplayQueued, kDisplayQueued);
         int first_new = -1;
@@ -71,39 +71,39 @@ TEST_F(Transport, QueuedPatternTakesOverAtTheChosenMoment) {
         // Until the page has seen the take-over, the new pattern is not restarted.
         play_divisions(3);
         EXPECT_EQ(ctx->play.division, 4) << "start_play_at " << c.start_play_at;
-        transport(*pb, 71, 0);
+        transport(*pb, TransportCommand::play_stop);
         take_sent();
     }
 }
 
 TEST_F(Transport, PickingPatterns) {
     // Stopped: the pick is made current at once.
-    transport(*pb, 7, 0);
+    transport(*pb, TransportCommand::pick_pattern, 7);
     EXPECT_EQ(ctx->settings.current_pattern, 7);
     EXPECT_EQ(take_drawn(), (std::vector<std::string>{"button 0 normal", "number 7", "button 7 current", "page"}));
-    transport(*pb, 7, 0);
+    transport(*pb, TransportCommand::pick_pattern, 7);
     EXPECT_TRUE(take_drawn().empty());
 
     // Playing: queued; the queued one again changes nothing; another replaces
     // it; the playing one clears the queue.
     start_pattern(7);
     take_drawn();
-    transport(*pb, 3, 0);
-    transport(*pb, 3, 0);
+    transport(*pb, TransportCommand::pick_pattern, 3);
+    transport(*pb, TransportCommand::pick_pattern, 3);
     EXPECT_EQ(take_drawn(), std::vector<std::string>{"button 3 queued"});
-    transport(*pb, 4, 0);
+    transport(*pb, TransportCommand::pick_pattern, 4);
     EXPECT_EQ(take_drawn(), (std::vector<std::string>{"button 3 normal", "button 4 queued"}));
     EXPECT_EQ(ctx->play.queued_pattern, 4);
-    transport(*pb, 7, 0);
+    transport(*pb, TransportCommand::pick_pattern, 7);
     EXPECT_EQ(take_drawn(), std::vector<std::string>{"button 4 normal"});
     EXPECT_EQ(ctx->play.queued_pattern, -1);
     EXPECT_EQ(ctx->play.play_display & kDisplayQueued, 0);
     EXPECT_EQ(ctx->settings.current_pattern, 7);
 
     // A stop with a pattern queued shows its button as not queued.
-    transport(*pb, 9, 0);
+    transport(*pb, TransportCommand::pick_pattern, 9);
     take_drawn();
-    transport(*pb, 71, 0);
+    transport(*pb, TransportCommand::play_stop);
     const auto d = take_drawn();
     EXPECT_EQ(d.back(), "button 9 normal");
     EXPECT_EQ(ctx->play.play_display, 0);
@@ -121,7 +121,7 @@ TEST_F(Transport, StartAndStopSendTheRealTimeBytesAndTheNotesOffSweep) {
     EXPECT_EQ(sent[2].bytes, on(9, 38, 127));
     play_divisions(2);
     take_drawn();
-    transport(*pb, 71, 0);
+    transport(*pb, TransportCommand::play_stop);
     sent = take_sent();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].bytes, std::vector<uint8_t>{0xFC});
@@ -135,36 +135,40 @@ TEST_F(Transport, StartAndStopSendTheRealTimeBytesAndTheNotesOffSweep) {
 
 TEST_F(Transport, PlayNeedsADriverButTempoAndPicksDoNot) {
     ctx->drv.driver_ready = 0;
-    transport(*pb, 71, 0);
+    transport(*pb, TransportCommand::play_stop);
     EXPECT_EQ(ctx->play.playing, 0);
-    transport(*pb, 72, 200);
-    transport(*pb, 5, 0);
+    transport(*pb, TransportCommand::tempo, 200);
+    transport(*pb, TransportCommand::pick_pattern, 5);
     EXPECT_EQ(ctx->settings.tempo, 200);
     EXPECT_EQ(ctx->settings.current_pattern, 5);
     EXPECT_TRUE(take_sent().empty());
 }
 
-TEST_F(Transport, CodesByPage) {
+TEST_F(Transport, CommandsByPage) {
+    using enum TransportCommand;
     struct Case {
         int16_t page;
-        int code;
+        TransportCommand command;
+        int value;
         bool tempo_changes;
     };
-    const Case cases[] = {{0, 72, true}, {0, 1, false}, {1, 1, true}, {1, 72, false},
-                          {2, 96, true}, {2, 72, false}, {3, 72, false}, {3, 96, false}};
+    const Case cases[] = {{0, tempo, 150, true}, {0, pick_pattern, 1, false}, {1, tempo, 150, true},
+                          {1, pick_pattern, 5, false}, {2, tempo, 150, true}, {2, pick_pattern, 5, false},
+                          {3, tempo, 150, false}, {3, pick_pattern, 5, false}};
     for (const Case& c : cases) {
         ctx->settings.current_page = c.page;
         ctx->settings.tempo = 100;
         ctx->settings.work_changed = 0;
-        transport(*pb, c.code, 150);
-        EXPECT_EQ(ctx->settings.tempo, c.tempo_changes ? 150 : 100) << c.page << "/" << c.code;
-        EXPECT_EQ(ctx->settings.work_changed, c.tempo_changes ? 1 : 0) << c.page << "/" << c.code;
+        transport(*pb, c.command, c.value);
+        const int command = static_cast<int>(c.command);
+        EXPECT_EQ(ctx->settings.tempo, c.tempo_changes ? 150 : 100) << c.page << "/" << command;
+        EXPECT_EQ(ctx->settings.work_changed, c.tempo_changes ? 1 : 0) << c.page << "/" << command;
     }
-    EXPECT_EQ(ctx->settings.current_pattern, 1) << "code 1 picks pattern 1 on the pattern page only";
+    EXPECT_EQ(ctx->settings.current_pattern, 1) << "pattern 1 is picked on the pattern page only";
 }
 
 TEST_F(Transport, ApplyTempoRetimesAndRedrawsTheControl) {
-    transport(*pb, 72, 180);
+    transport(*pb, TransportCommand::tempo, 180);
     EXPECT_EQ(pb->engine.counts_per_minute, 120 * 180);
     EXPECT_EQ(take_drawn(), std::vector<std::string>{"tempo 180"});
     // The bar: (tempo - lowest) x inner / (highest - lowest), 120 PPQN 10..240.
@@ -196,7 +200,7 @@ TEST_F(Transport, ScorePlayRanges) {
     for (const Case& c : cases) {
         ctx->play_settings.play_range_mode = c.mode;
         ctx->play_settings.follow_play = c.follow;
-        transport(*pb, 0, 0);
+        transport(*pb, TransportCommand::play_stop);
         EXPECT_EQ(ctx->play.range_start, c.start) << c.mode;
         EXPECT_EQ(ctx->play.range_end, c.end) << c.mode;
         EXPECT_EQ(ctx->play.current_measure, c.start) << c.mode;
@@ -206,7 +210,7 @@ TEST_F(Transport, ScorePlayRanges) {
         if (scrolls) {
             EXPECT_EQ(ctx->play.display_first_measure, c.display_first) << c.mode;
         }
-        transport(*pb, 0, 0);
+        transport(*pb, TransportCommand::play_stop);
         ASSERT_EQ(ctx->play.playing, 0);
     }
 }
@@ -227,14 +231,14 @@ TEST_F(Transport, ScoreMeasuresFollowEachOtherLoopAndEnd) {
     };
     for (const Case& c : {Case{1, 0, 0}, Case{0, 1, 1}}) {
         ctx->play_settings.loop_play = c.loop;
-        transport(*pb, 0, 0);
+        transport(*pb, TransportCommand::play_stop);
         take_sent();
         play_divisions(2);  // division 1 ends the measure; then the next tick
         EXPECT_EQ(ctx->play.current_measure, c.measure) << c.loop;
         EXPECT_EQ(ctx->play.stop_request, c.stop_request) << c.loop;
         EXPECT_EQ(ctx->play.play_pattern, c.loop ? 2 : -1) << c.loop;
         // The page stops the playback when it sees stop_request, or the user does.
-        transport(*pb, 0, 0);
+        transport(*pb, TransportCommand::play_stop);
         EXPECT_EQ(ctx->play.playing, 0);
     }
 }
@@ -264,7 +268,7 @@ TEST_F(Transport, TheScoreViewFollowsThePlayPosition) {
             ctx->score.first_measure = ctx->play.display_first_measure;
             ctx->play.play_display = static_cast<int16_t>(ctx->play.play_display & ~kDisplayScrollScore);
         };
-        transport(*pb, 0, 0);
+        transport(*pb, TransportCommand::play_stop);
         page_looks();
         for (int n = 0; n < 30 && ctx->play.stop_request == 0; ++n) {
             play_divisions(1);
@@ -272,7 +276,7 @@ TEST_F(Transport, TheScoreViewFollowsThePlayPosition) {
         }
         EXPECT_EQ(scrolls, c.scrolls) << c.mode;
         EXPECT_EQ(ctx->play.stop_request ? ctx->play.current_measure - 1 : -1, c.stops_after) << c.mode;
-        transport(*pb, 0, 0);
+        transport(*pb, TransportCommand::play_stop);
     }
 }
 
@@ -280,7 +284,7 @@ TEST_F(Transport, AnEmptyFirstMeasureEndsThePlaybackAtTheFirstTick) {
     ctx->settings.current_page = 1;
     ctx->play_settings.program_sets_enabled = 1;
     ctx->score.pat[0] = -1;
-    transport(*pb, 0, 0);
+    transport(*pb, TransportCommand::play_stop);
     EXPECT_EQ(ctx->play.stop_request, 1);
     EXPECT_TRUE(take_sent().empty()) << "no pattern data is used or sent";
 }
@@ -305,7 +309,7 @@ TEST_F(Transport, BallAndMarker) {
             }
         }
         EXPECT_EQ(shown, c.shown) << c.ball_mode;
-        transport(*pb, 71, 0);
+        transport(*pb, TransportCommand::play_stop);
         // Each ball erased before the next is drawn; the stop erases the last.
         if (c.ball_mode == 1) {
             EXPECT_EQ(take_drawn(), (std::vector<std::string>{"play", "marker 0/4", "erase 0/4", "marker 0/8",
@@ -347,7 +351,7 @@ TEST_F(Transport, ReceivedStartContinueAndStop) {
     };
     for (const Case& c : cases) {
         ctx->mctrl.receive_start_stop = 1;
-        if (c.playing_before != (ctx->play.playing != 0)) transport(*pb, 71, 0);
+        if (c.playing_before != (ctx->play.playing != 0)) transport(*pb, TransportCommand::play_stop);
         ctx->mctrl.receive_start_stop = c.receive;
         ASSERT_TRUE(raw_data_push(ctx->mctrl, c.byte));
         ASSERT_TRUE(raw_data_push(ctx->mctrl, 0xFE));  // Active Sensing: dropped
@@ -412,7 +416,7 @@ TEST_F(Transport, PlayLooksPressedAfterThePlaybackStartsAndStops) {
     std::vector<std::size_t> sends_seen;
     pb->view.press_play = [&] { sends_seen.push_back(take_sent().size()); };
     start_pattern(0);
-    transport(*pb, 71, 0);
+    transport(*pb, TransportCommand::play_stop);
     ASSERT_EQ(sends_seen.size(), 2u);
     EXPECT_GE(sends_seen[0], 1u) << "the first note went out before the pressed look";
     EXPECT_GE(sends_seen[1], 1u) << "and the note offs before the second";

@@ -112,7 +112,7 @@ TEST_F(ScoreDialogsTest, StripKindsActOnTheClickedMeasure) {
         std::string text = "click 300 250\n" + click_column(c.column);  // outside the grid: the strip stays
         if (c.typed) text = std::string("click 169 305\ntype \"") + c.typed + "\"\nkey Enter\n" + text;
         const int flags = run(text, [&] { return score_edit_strip(*tk, c.kind, columns); });
-        EXPECT_EQ(flags, kScoreRedrawGrid);
+        EXPECT_EQ(flags, kRedrawScoreGrid);
         EXPECT_EQ(ctx->score.measure_count, c.count_after);
         for (const auto& [m, p] : c.probes) EXPECT_EQ(ctx->score.pat[m], p) << "measure " << m;
     }
@@ -170,8 +170,8 @@ TEST_F(ScoreDialogsTest, MeasureNumberIntervalIsClampedToOneAndUp) {
         int interval;
         int flags;
     };
-    const Case cases[] = {{"0", "key Enter", 1, kScoreRedrawNumbers},
-                          {"8", "key Enter", 8, kScoreRedrawNumbers},
+    const Case cases[] = {{"0", "key Enter", 1, kRedrawNumbers},
+                          {"8", "key Enter", 8, kRedrawNumbers},
                           {"8", "key Esc", 4, 0},
                           {"8", "click 325 225", 4, 0}};  // "Cancel"
     for (const Case& c : cases) {

@@ -10,29 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "../playback/manager_test_util.h"
-#include "core/context.h"
-#include "gfx/font.h"
-#include "gfx/kit.h"
+#include "../playback/page_test_rig.h"
 #include "gfx/patterns.h"
-#include "platform/headless_platform.h"
-#include "platform/script.h"
 #include "playback/clock_engine.h"
-#include "playback/interface_setup.h"
-#include "playback/playback.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
 #include "ui/menu_ids.h"
-#include "ui/messages.h"
-#include "ui/toolkit.h"
 
 namespace kadenzo {
 namespace {
-
-struct SessionEnded {};
-struct ProgramEnded {
-    int code;
-};
 
 struct Point {
     int x, y;
@@ -40,23 +24,11 @@ struct Point {
 
 constexpr int kMarkColour = 4;  // the type colours the tests give every kind of pattern
 
-class ScorePageTest : public ::testing::Test {
+class ScorePageTest : public ::testing::Test, protected PageTestRig {
 protected:
     ScorePageTest() {
         put_driver(dir_.path() / "kadenzo.sed", {.id = 1, .outputs = 8, .inputs = 1});
-        Hooks hooks;
-        hooks.exit_program = [](int code) { throw ProgramEnded{code}; };
-        ctx = std::make_unique<Context>(hooks);
-        EXPECT_EQ(ui::find_font(ctx->search_path, "qav001a.fnt", font), 1);
-        tk = std::make_unique<ui::Toolkit>(*ctx, kit, platform);
-        tk->ui_font = &font;
-        tk->color_foreground = ctx->settings.color_foreground;
-        tk->color_background = ctx->settings.color_background;
-        ui::toolkit_start(*tk);
-        ctx->hooks.show_message = [this](Context&, int n) { return ui::show_message(*tk, n) != 0; };
-        pb = std::make_unique<Playback>(*ctx, PlaybackOptions{rig_.options(dir_.path()), true});
-        install_playback(*pb);
-        load_interface(*ctx, pb->manager);
+        start_playback();
         PageServices services;
         services.answer_quit_request = [] { throw SessionEnded{}; };
         page = std::make_unique<ScorePage>(*tk, *pb, services);
@@ -66,23 +38,12 @@ protected:
         }
         tk->scroll_repeat_ms = 20;
     }
-    ~ScorePageTest() override {
-        page.reset();
-        pb.reset();
-    }
+    ~ScorePageTest() override { page.reset(); }
 
     // Runs the page over the script: the page it went to, or -1 when the
     // script ended first.
     int run(const std::string& text) {
-        platform::ScriptParse parsed = platform::parse_script(text + "wait 20\n", "test");
-        EXPECT_TRUE(parsed.ok()) << parsed.error;
-        platform.run_script(parsed.script);
-        platform.clear_quit_request();
-        try {
-            return page->run();
-        } catch (const SessionEnded&) {
-            return -1;
-        }
+        return run_script(text, [&] { return page->run(PageId::score); });
     }
 
     // The logical point at the centre of a grid cell.
@@ -114,14 +75,6 @@ protected:
         EXPECT_TRUE(scrolled == grid_pixels()) << "the scrolled picture differs from a fresh drawing";
     }
 
-    TempDir dir_;
-    RecordingRig rig_;
-    std::unique_ptr<Context> ctx;
-    gfx::Kit kit{gfx::DeviceMode{720, 348, 16}};
-    platform::HeadlessPlatform platform{720, 348};
-    gfx::Font font;
-    std::unique_ptr<ui::Toolkit> tk;
-    std::unique_ptr<Playback> pb;
     std::unique_ptr<ScorePage> page;
 };
 

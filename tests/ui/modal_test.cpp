@@ -77,5 +77,73 @@ TEST_F(ModalTest, OptionGroupMarksTheSelectedButtonOnly) {
     EXPECT_EQ(at(170, 256), 0);
 }
 
+// Button 0 is OK, button 3 Cancel; the handler ends the dialog on "y"
+// (OK) and "n" (Cancel) and counts what it was given.
+TEST_F(ModalTest, TheLoopEndsOnOkCancelAndTheHandlersAnswer) {
+    struct Case {
+        const char* script;
+        bool ok;
+        int handled;
+    };
+    const Case cases[] = {
+        {"key Enter\n", true, 0},
+        {"key Esc\n", false, 0},
+        {"click 150 130\n", true, 0},                               // OK
+        {"click 170 256\n", false, 0},                              // Cancel
+        {"type \"y\"\n", true, 1},
+        {"type \"n\"\n", false, 1},
+        {"rclick 150 130\nclick 450 280\nclick 130 256\nkey Enter\n", true, 3},
+        {"type \"x\"\n", false, 1},                               // the script ends: a quit, as Escape
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        let_go();
+        platform.clear_quit_request();
+        script(c.script);
+        int handled = 0;
+        const bool ok = modal_loop(*tk, 0, 3, [&](const DialogEvent& e) {
+            ++handled;
+            if (e.is_key('y')) return ModalStep::ok;
+            if (e.is_key('n')) return ModalStep::cancel;
+            return ModalStep::stay;
+        });
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(handled, c.handled);
+    }
+}
+
+// The dialog closes with the store's flags after OK and with 0 after Cancel;
+// the store runs on OK only.
+TEST_F(ModalTest, ModalDialogStoresOnOkAndClosesWithItsFlags) {
+    std::vector<int> closed;
+    tk->page_redraw[tk->ctx.settings.current_page] = [&](const gfx::Rect*, int flags) { closed.push_back(flags); };
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        closed.clear();
+        if (tk->dbox.count == 0) {
+            dbox_open(*tk, 4, 100, 100, 500, 300);
+            dbox_button(*tk, 0, 120, 120, 200, 140, "OK");
+            dbox_button(*tk, 3, 160, 250, 180, 262, "");
+            dbox_draw(*tk, 1, 3, "Sample");
+        }
+        let_go();
+        platform.clear_quit_request();
+        script(ok ? "click 450 280\nkey Enter\n" : "click 170 256\n");
+        int stores = 0, clicks = 0;
+        const int flags = modal_dialog(
+            *tk, 0, 3, [&](const DialogEvent& e) { clicks += e.click ? 1 : 0; },
+            [&] {
+                ++stores;
+                return 0x30;
+            });
+        EXPECT_EQ(flags, ok ? 0x30 : 0);
+        EXPECT_EQ(stores, ok ? 1 : 0);
+        EXPECT_EQ(clicks, ok ? 1 : 0);
+        EXPECT_EQ(tk->dbox.count, 0) << "closed";
+        ASSERT_EQ(closed.size(), 1u);
+        EXPECT_EQ(closed[0], flags);
+    }
+}
+
 }  // namespace
 }  // namespace kadenzo::ui::test
