@@ -1,7 +1,8 @@
 # `cmake --install`: the program into bin/, its data (fonts, driver files,
 # the synthesizer as kadenzo.sed, kadenzo.ibk, defaults.kdz, kits) into
-# share/kadenzo/, where the installed program looks for them, and the desktop
-# entry, icon and manual page into their XDG and man locations.
+# share/kadenzo/, where the installed program looks for them, the desktop
+# entry, icon and manual page into their XDG and man locations, and the
+# README into share/doc/kadenzo/.
 include(GNUInstallDirs)
 install(TARGETS kadenzo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(KADENZO_DATA_DEST ${CMAKE_INSTALL_DATADIR}/kadenzo)
@@ -14,6 +15,7 @@ install(FILES ${KADENZO_RUN_DIR}/synth.drv DESTINATION ${KADENZO_DATA_DEST} RENA
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/install/kadenzo.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/install/kadenzo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The desktop entry names the installed program by its full path, which is
 # known only at install time (--prefix).
 install(CODE "

@@ -157,6 +157,8 @@ bool fill_document(Context& ctx) {
     for (std::size_t m = 0; m < kScore.size(); ++m) ctx.score.pat[m] = static_cast<int16_t>(kScore[m]);
     ctx.settings.tempo = 100;
     ctx.settings.current_pattern = 0;
+    // The line column shows the drums by name, not as channel and key.
+    ctx.settings.line_info_mode = 0;
     set_notepad(ctx);
     recompute_all_division_ticks(ctx);
     return true;

@@ -109,6 +109,16 @@ void show_progress(int done, int total, std::chrono::steady_clock::time_point st
     std::fflush(stderr);
 }
 
+// The document file named `document` into ctx: "" when loaded, else why not.
+std::string load_named_document(Context& ctx, const std::string& document) {
+    FileName& name = ctx.settings.file_name;
+    name.fill('\0');
+    if (document.size() >= name.size()) return "kadenzo: the document name is too long: " + document;
+    std::copy(document.begin(), document.end(), name.begin());
+    if (k_load_file(ctx) != 0) return "kadenzo: can't read the document " + document;
+    return "";
+}
+
 // One render: the playback, the synthesizer and the file.
 class Render {
 public:
@@ -198,9 +208,11 @@ bool Render::play(RenderResult& result) {
         // synthesizer's blocks stay aligned with the frames counted here.
         if (!render_until(drivers::RenderBackend::block_start(synth_->frame_at(due)))) return false;
         poll_playback(*pb_);
-        if (plan_.progress && ctx.play.current_measure != shown_measure) {
+        if (ctx.play.current_measure != shown_measure) {
             shown_measure = ctx.play.current_measure;
-            show_progress(std::min<int>(shown_measure, measures_), measures_, start_);
+            const int done = std::min<int>(shown_measure, measures_);
+            if (plan_.progress) show_progress(done, measures_, start_);
+            if (plan_.on_progress) plan_.on_progress(done, measures_);
         }
     }
     end_playback(*pb_);  // the note offs of the last measure, at its end
@@ -288,15 +300,13 @@ RenderResult render_to_wav(const RenderPlan& plan, const RenderPlaces& places, c
     Context& ctx = render.ctx();
     set_search_path(ctx.search_path, places.path_variable);
     RenderResult failed;
-    FileName& name = ctx.settings.file_name;
-    name.fill('\0');
-    if (plan.document.size() >= name.size()) {
-        failed.error = "kadenzo: the document name is too long: " + plan.document;
-        return failed;
-    }
-    std::copy(plan.document.begin(), plan.document.end(), name.begin());
-    if (k_load_file(ctx) != 0) {
-        failed.error = "kadenzo: can't read the document " + plan.document;
+    if (!plan.document_bytes.empty()) {
+        if (!load_document_bytes(ctx, plan.document_bytes).ok) {
+            failed.error = "kadenzo: the document can't be rendered";
+            return failed;
+        }
+    } else if (std::string error = load_named_document(ctx, plan.document); !error.empty()) {
+        failed.error = error;
         return failed;
     }
     recompute_all_division_ticks(ctx);

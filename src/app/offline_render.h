@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "platform/options.h"
@@ -21,6 +23,9 @@ enum class RenderLayout { score, patterns, pattern };
 
 struct RenderPlan {
     std::string document;
+    // The document itself, as its file holds it; when given, `document` is
+    // not read (the window renders the document it has open).
+    std::vector<uint8_t> document_bytes;
     std::string wav_file;
     RenderLayout layout = RenderLayout::score;
     int pattern = 0;  // 0..49, for RenderLayout::pattern
@@ -28,6 +33,8 @@ struct RenderPlan {
     uint32_t seed = 1;  // the generator's seed for auto fill
     bool metronome = false;
     bool progress = false;  // the progress line on standard error
+    // Told the measures done of the total as the render goes on.
+    std::function<void(int done, int total)> on_progress;
 };
 
 // The plan the options ask for, or a one-line message saying what is wrong.

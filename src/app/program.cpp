@@ -109,6 +109,7 @@ FileDialogServices Program::file_services() {
         if (playback) reconfigure_ports(c, playback->manager);
     };
     services.kit_load = [](Context& c, int target) { return kit_load(c, target, pattern::output_port_count(c)); };
+    services.save_audio = [this](Context& c) { return save_audio_file(c); };
     return services;
 }
 

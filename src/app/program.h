@@ -109,6 +109,9 @@ public:
     [[noreturn]] void end_in_order(const std::string& why);
     // What the file dialogs need from the layers above the files.
     FileDialogServices file_services();
+    // Renders the open document into the audio file name: "" when written,
+    // else why not.
+    std::string save_audio_file(Context& c);
     // The start-up directory: where the interface driver files, kadenzo.sed
     // and kadenzo.ibk are looked for first and where the interface page works.
     std::filesystem::path driver_directory() const;
@@ -146,6 +149,8 @@ private:
     void build_context();
     void build_toolkit();
     void load_start_document();
+    // The settings folder's "defaults.kdz" when the current directory has none.
+    bool load_settings_defaults();
     void start_interface();
     void write_debug_report();
     void take_timing_priority();

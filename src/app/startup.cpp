@@ -218,6 +218,7 @@ void Program::build_context() {
 // context's ways to reach it.
 void Program::build_toolkit() {
     tk = std::make_unique<ui::Toolkit>(*ctx, *kit, platform);
+    tk->kit_folder = startup.settings_dir;
     tk->title_font = &title_font;
     tk->ui_font = &ui_font;
     apply_colours();
@@ -240,6 +241,8 @@ void Program::apply_colours() {
 // Step 17: the document named last on the command line (message 2 when it
 // cannot be loaded), else "defaults.kdz", else the built-in defaults. A name
 // too long for the name buffer is not loaded: cut, it could name another file.
+// Started where no "defaults.kdz" lies (a desktop launcher starts in the home
+// directory), the settings folder's copy stands in for it.
 void Program::load_start_document() {
     Settings& s = ctx->settings;
     const auto& args = startup.arguments;
@@ -252,9 +255,15 @@ void Program::load_start_document() {
     }
     if (s.file_name[0] == '\0') {
         set_name(s.file_name, kDefaultDocument);
-        if (k_load_file(*ctx) != 0) s.file_name.fill('\0');
+        if (k_load_file(*ctx) != 0 && !load_settings_defaults()) s.file_name.fill('\0');
     }
     apply_colours();  // a document brings its own colours
+}
+
+bool Program::load_settings_defaults() {
+    std::error_code ec;
+    if (std::filesystem::exists(kDefaultDocument, ec)) return false;
+    return load_document(*ctx, (startup.settings_dir / kDefaultDocument).string()).ok;
 }
 
 // Step 19: the playback objects, then the installed interface driver.

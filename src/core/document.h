@@ -142,6 +142,10 @@ struct Settings {
     FileName notepad_file_name{};
     FileName kit_file_name{};
     FileName midi_file_name{};
+    // "Save Audio File...": its name, and the bars the pattern page renders
+    // of the current pattern; kept for the run.
+    FileName audio_file_name{};
+    int16_t audio_bars = 4;
 };
 
 }  // namespace kadenzo

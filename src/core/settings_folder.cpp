@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace kadenzo {
@@ -18,6 +19,7 @@ namespace {
 constexpr const char* kInstalledDriver = "kadenzo.sed";
 constexpr const char* kBankFile = "kadenzo.ibk";
 constexpr const char* kSynthDriver = "synth.drv";
+constexpr const char* kDefaultDocument = "defaults.kdz";
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -38,14 +40,20 @@ bool seed_file(const fs::path& from, const fs::path& to, std::error_code& ec) {
     return fs::copy_file(from, to, ec);
 }
 
-// The driver files and the bank from the data directory, and the
-// synthesizer (or the data directory's own choice) as kadenzo.sed.
+bool has_extension(const std::string& lower_name, std::string_view extension) {
+    return lower_name.size() > extension.size() && lower_name.ends_with(extension);
+}
+
+// The driver files, the bank, the drum kits and the default document from
+// the data directory, and the synthesizer (or the data directory's own
+// choice) as kadenzo.sed.
 bool seed(const fs::path& folder, const fs::path& data_dir, std::string& why) {
     std::error_code ec;
     std::vector<fs::path> files;
     for (fs::directory_iterator it(data_dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string n = lower(it->path().filename().string());
-        if (it->is_regular_file(ec) && n.size() > 4 && n.ends_with(".drv")) files.push_back(it->path());
+        const bool wanted = has_extension(n, ".drv") || has_extension(n, ".kit") || n == kDefaultDocument;
+        if (wanted && it->is_regular_file(ec)) files.push_back(it->path());
     }
     if (fs::is_regular_file(data_dir / kBankFile, ec)) files.push_back(data_dir / kBankFile);
     for (const fs::path& from : files) {

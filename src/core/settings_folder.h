@@ -20,7 +20,8 @@ bool holds_driver_files(const std::filesystem::path& dir);
 // The start directory when it holds driver files (a run directory, a
 // folder the user set up by hand); else `config_home`/kadenzo, created and,
 // while it holds no driver files, seeded from `data_dir` with the driver
-// files, kadenzo.ibk and the synthesizer as kadenzo.sed. An empty
+// files, kadenzo.ibk, the synthesizer as kadenzo.sed, the drum kits and
+// defaults.kdz; a file already there is never replaced. An empty
 // `config_home` means no per-user folder: the start directory. A per-user
 // folder that cannot be created or written gives the message and the start
 // directory (the data directory's driver is still found by the driver scan).

@@ -92,6 +92,13 @@ public:
     virtual std::string last_error() const = 0;
     // The constant delay added to every due time by a scheduling back end.
     virtual int64_t latency_ns() const { return 0; }
+    // Not a function code: the program says when playback starts (on) and
+    // when it has stopped and sent its last note offs, at `at_ns`. A back end
+    // that records keeps one recording a playback.
+    virtual void playing(bool on, int64_t at_ns) {
+        (void)on;
+        (void)at_ns;
+    }
 };
 
 // The back end of that name: "synth", "wavfile", "monitor", "jack", "alsa" or

@@ -1,9 +1,12 @@
-// Rendering happens on the sending thread: each send renders the file up to
-// its own frame (less the reorder window) and DRV_CLOSE renders the rest, so
-// no thread of its own is needed and the file grows with the music.
+// Rendering happens on the calling threads: each send renders the recording
+// up to its own frame (less the reorder window), and the stop renders the
+// ring-out and finishes the file, so no thread of its own is needed and the
+// file grows with the music. While no recording runs, the idle time is left
+// out of the renderer's timeline instead of being rendered.
 #include "drivers/wavfile_backend.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -19,6 +22,15 @@ WavfileBackend::WavfileBackend(BackendOptions options) : options_(std::move(opti
 
 WavfileBackend::~WavfileBackend() { close(); }
 
+std::filesystem::path WavfileBackend::take_path(const std::filesystem::path& dir, int& from) {
+    for (;; ++from) {
+        char name[32];
+        std::snprintf(name, sizeof name, "kadenzo-%03d.wav", from);
+        std::error_code ec;
+        if (!std::filesystem::exists(dir / name, ec) && !ec) return dir / name;
+    }
+}
+
 int WavfileBackend::open(const void*) {
     std::lock_guard lock(mutex_);
     if (renderer_) return 1;
@@ -30,11 +42,11 @@ int WavfileBackend::open(const void*) {
     auto font = read_bank_file(bank, error);
     if (!font || !renderer->load_soundfont(*font, error)) return fail(error);
     renderer->set_percussion(percussion_);
-    if (!wav_.open(options_.directory / "kadenzo.wav", SAMPLE_RATE, 2, error)) return fail(error);
     renderer_ = std::move(renderer);
     assembler_ = MidiAssembler{};
     scratch_.assign(2 * RENDER_CHUNK, 0.0f);
     open_ns_ = options_.clock();
+    skipped_frames_ = 0;
     open_ = true;
     return 1;
 }
@@ -42,15 +54,41 @@ int WavfileBackend::open(const void*) {
 int WavfileBackend::close() {
     std::lock_guard lock(mutex_);
     if (!renderer_) return 1;
-    int64_t end = ns_to_frames(options_.clock() - open_ns_, SAMPLE_RATE);
-    if (auto last = renderer_->last_queued_frame()) {
-        end = std::max(end, *last + ns_to_frames(TAIL_NS, SAMPLE_RATE));
-    }
-    render_to(end);
-    wav_.close();
+    if (wav_.is_open()) finish_take(options_.clock());
     renderer_.reset();
     open_ = false;
     return 1;
+}
+
+void WavfileBackend::playing(bool on, int64_t at_ns) {
+    std::lock_guard lock(mutex_);
+    if (!renderer_) return;
+    if (wav_.is_open()) finish_take(at_ns);  // a start without a stop ends the last one too
+    if (on) start_take(at_ns);
+}
+
+int64_t WavfileBackend::frame_at(int64_t ns) const { return ns_to_frames(ns - open_ns_, SAMPLE_RATE) - skipped_frames_; }
+
+// The messages left from idle time are applied unrecorded; then the timeline
+// is moved so that the recording begins at `at_ns`, with nothing before it.
+void WavfileBackend::start_take(int64_t at_ns) {
+    if (auto last = renderer_->last_queued_frame()) render_to(std::min(*last + 1, frame_at(at_ns)));
+    skipped_frames_ += frame_at(at_ns) - renderer_->position();
+    const std::filesystem::path path = take_path(options_.directory, next_take_);
+    std::string error;
+    if (!wav_.open(path, SAMPLE_RATE, 2, error)) {
+        error_ = error;
+        return;
+    }
+    take_name_ = path.filename().string();
+}
+
+void WavfileBackend::finish_take(int64_t at_ns) {
+    int64_t end = frame_at(at_ns);
+    if (auto last = renderer_->last_queued_frame()) end = std::max(end, *last);
+    render_to(end + ns_to_frames(TAIL_NS, SAMPLE_RATE));
+    if (wav_.is_open() && !wav_.close()) error_ = "can't finish " + take_name_ + "; the recording is dropped";
+    ++next_take_;
 }
 
 void WavfileBackend::render_to(int64_t frame) {
@@ -58,8 +96,8 @@ void WavfileBackend::render_to(int64_t frame) {
         int n = static_cast<int>(std::min<int64_t>(RENDER_CHUNK, frame - renderer_->position()));
         renderer_->render(scratch_.data(), n);
         if (wav_.is_open() && !wav_.write(scratch_.data(), static_cast<std::size_t>(n))) {
-            error_ = "can't write kadenzo.wav (disk full?); the recording is dropped";
-            wav_.close();
+            error_ = "can't write " + take_name_ + " (disk full?); the recording is dropped";
+            wav_.discard();
         }
     }
 }
@@ -69,12 +107,16 @@ int WavfileBackend::send(const MidiMessage& message, uint16_t port_mask, int64_t
     if (!renderer_) return 0;
     // One output port; real-time and system messages make no sound.
     if (!(port_mask & 1) || !message.is_channel_message()) return 1;
-    int64_t frame = std::max<int64_t>(0, ns_to_frames(due_ns - open_ns_, SAMPLE_RATE));
+    const int64_t window = ns_to_frames(REORDER_WINDOW_NS, SAMPLE_RATE);
+    // Idle: the silence since the last message is skipped, not rendered.
+    if (!wav_.is_open() && !renderer_->last_queued_frame() && renderer_->position() < frame_at(due_ns) - window)
+        skipped_frames_ += frame_at(due_ns) - window - renderer_->position();
+    const int64_t frame = std::max<int64_t>(0, frame_at(due_ns));
     if (!renderer_->queue(frame, message)) {
         render_to(*renderer_->last_queued_frame() + 1);  // drain, then there is room
         renderer_->queue(frame, message);
     }
-    render_to(frame - ns_to_frames(REORDER_WINDOW_NS, SAMPLE_RATE));
+    render_to(frame - window);
     return 1;
 }
 

@@ -1,6 +1,9 @@
-// The "wavfile" back end: the General MIDI synthesizer rendered into
-// "kadenzo.wav", every message placed at the frame of its due time counted
-// from DRV_OPEN, so the file is a sample-exact recording of what was sent.
+// The "wavfile" back end: the General MIDI synthesizer rendered into one WAV
+// file a playback, "kadenzo-001.wav", "kadenzo-002.wav", ... (the first free
+// numbers), every message placed at the frame of its due time, so each file
+// is a sample-exact recording of what was sent. A recording starts with the
+// playback and is complete, under its own name, once playback has stopped
+// and its notes have rung out; nothing is written while the program is idle.
 #pragma once
 
 #include <atomic>
@@ -23,8 +26,8 @@ public:
     // arrives a little out of order (the other sending thread) still lands
     // on its own frame.
     static constexpr int64_t REORDER_WINDOW_NS = 50'000'000;
-    // At DRV_CLOSE the recording runs on this long after the last message,
-    // so its notes can ring out.
+    // After a stop (or at DRV_CLOSE) the recording runs on this long after
+    // the last message, so its notes can ring out.
     static constexpr int64_t TAIL_NS = 2'000'000'000;
 
     explicit WavfileBackend(BackendOptions options);
@@ -34,17 +37,30 @@ public:
     int close() override;
     int send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) override;
     std::string last_error() const override;
+    void playing(bool on, int64_t at_ns) override;
+
+    // The file the next recording goes to: kadenzo-NNN.wav, the lowest
+    // number from `from` on whose file does not exist yet.
+    static std::filesystem::path take_path(const std::filesystem::path& dir, int& from);
 
 private:
     int send(const MidiMessage& message, uint16_t port_mask, int64_t due_ns) override;
     void exclusive(const std::function<void()>& change) override;
+    int64_t frame_at(int64_t ns) const;
     void render_to(int64_t frame);
+    void start_take(int64_t at_ns);
+    void finish_take(int64_t at_ns);
 
     BackendOptions options_;
     mutable std::mutex mutex_;  // everything below, and the renderer, bank and mode of SynthOutput
     WavWriter wav_;
+    std::string take_name_;
+    int next_take_ = 1;
     MidiAssembler assembler_;
     int64_t open_ns_ = 0;
+    // Idle time left out of the renderer's timeline: frame = time since
+    // DRV_OPEN in frames, less the frames skipped.
+    int64_t skipped_frames_ = 0;
     std::vector<float> scratch_;
 };
 

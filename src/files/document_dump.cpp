@@ -31,7 +31,10 @@ std::string quoted(const std::array<char, N>& s) {
 template <class Table>
 std::string joined(const Table& values) {
     std::string out;
-    for (const auto& v : values) out += (out.empty() ? "" : " ") + std::to_string(v);
+    for (const auto& v : values) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(v);
+    }
     return out;
 }
 

@@ -33,6 +33,8 @@ constexpr int kNameChars = kFileNameSize - 1;
 constexpr int kField = 0;
 constexpr int kCancel = 1;
 constexpr int kAction = 2;
+constexpr int kBars = 3;  // "Save Audio File" on the pattern page: how many bars of the pattern
+constexpr int kPatternPage = 0;
 
 struct FileKind {
     const char* title;
@@ -54,6 +56,7 @@ const FileKind* file_kind(int kind) {
         {"Save Notepad Text", "Save", "*.*", "", &Settings::notepad_file_name, nullptr},
         {"Load Drum Kit", "Load", "*.kit", "", &Settings::kit_file_name, nullptr},
         {"Select MIDI File to Load", "OK", "*.mid", "*.smf", &Settings::midi_file_name, nullptr},
+        {"Save Audio File", "Save", "*.wav", "", &Settings::audio_file_name, ".wav"},
     };
     if (kind < 0 || kind >= static_cast<int>(std::size(kinds)) || !kinds[kind].title) return nullptr;
     return &kinds[kind];
@@ -94,6 +97,9 @@ private:
     Outcome prepare_save();
     Outcome load_document();
     Outcome kit_result(int result);
+    bool asks_bars() const { return kind_ == FILE_SAVE_AUDIO && ctx_.settings.current_page == kPatternPage; }
+    void draw_bars();
+    void click_bars();
     bool message(int n) { return ctx_.hooks.show_message && ctx_.hooks.show_message(ctx_, n); }
 
     Toolkit& tk_;
@@ -106,10 +112,11 @@ private:
 
 void FileDialog::draw(bool first) {
     if (first) {
-        ui::dbox_open(tk_, 3, 130, 69, 590, 326);
+        ui::dbox_open(tk_, asks_bars() ? 4 : 3, 130, 69, 590, 326);
         ui::dbox_button(tk_, kField, 252, 136, 540, 151, "");
         ui::dbox_button(tk_, kCancel, 274, 89, 354, 106, "Cancel");
         ui::dbox_button(tk_, kAction, 366, 89, 446, 106, k_.action);
+        if (asks_bars()) ui::dbox_button(tk_, kBars, 252, 114, 300, 129, "");
         ui::dbox_draw(tk_, 1, 3, k_.title);
     } else {
         ui::erase_box(tk_, tk_.dbox.box);
@@ -118,6 +125,7 @@ void FileDialog::draw(bool first) {
     }
     ui::draw_text(tk_, 180, 140, "Filename");
     ui::draw_field(tk_, field(), name());
+    if (asks_bars()) draw_bars();
     ui::fsel_open(tk_, 180, 263, name_, k_.mask1, k_.mask2, &field());
 }
 
@@ -136,10 +144,25 @@ FileDialog::Request FileDialog::next_request() {
         const int hit = ui::dbox_hit(tk_);
         if (hit == kCancel) return Request::cancel;
         if (hit == kAction) return Request::action;
+        if (hit == kBars && asks_bars()) click_bars();
         return Request::none;
     }
     ui::idle(tk_);
     return Request::none;
+}
+
+void FileDialog::draw_bars() {
+    ui::draw_text(tk_, 180, 118, "Bars");
+    ui::draw_label(tk_, tk_.dbox.br[kBars], std::to_string(ctx_.settings.audio_bars));
+    ui::draw_text(tk_, 310, 118, "of pattern " + std::to_string(ctx_.settings.current_pattern + 1));
+}
+
+void FileDialog::click_bars() {
+    const double typed = *ui::numbox(tk_, tk_.dbox.br[kBars], 4, ctx_.settings.audio_bars, 0, 1, 0);
+    int bars = static_cast<int>(typed);
+    ui::clamp(bars, 1, kMeasureSlots);
+    ctx_.settings.audio_bars = static_cast<int16_t>(bars);
+    draw_bars();
 }
 
 void FileDialog::report_drive_error() {
@@ -242,8 +265,13 @@ Outcome FileDialog::act() {
     if (kind_ == FILE_SAVE_DOCUMENT) result = k_save_file(ctx_);
     if (kind_ == FILE_SAVE_SCORE) result = k_save_score(ctx_);
     if (kind_ == FILE_SAVE_NOTEPAD) result = k_save_notepad(ctx_, name().c_str());
+    std::string why = kCantWrite;
+    if (kind_ == FILE_SAVE_AUDIO) {
+        why = services_.save_audio ? services_.save_audio(ctx_) : kCantWrite;
+        result = why.empty() ? 0 : 1;
+    }
     if (result != 0) {
-        Outcome failure = failed(kCantWrite);
+        Outcome failure = failed(why);
         failure.redraw = checked.redraw;
         return failure;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "core/context.h"
 #include "ui/toolkit.h"
@@ -19,6 +20,9 @@ inline constexpr int FILE_VIEW_PATTERNS = 4;
 inline constexpr int FILE_SAVE_NOTEPAD = 6;
 inline constexpr int FILE_LOAD_KIT = 7;
 inline constexpr int FILE_SELECT_MIDI = 8;
+// The score (score page) or bars of the current pattern (pattern page) as a
+// WAV file, through the services' renderer.
+inline constexpr int FILE_SAVE_AUDIO = 9;
 
 // What the dialog needs from the layers above the files: each may be left
 // empty until the layer exists (a missing loader reads as a file that cannot
@@ -31,6 +35,8 @@ struct FileDialogServices {
     std::function<int(Context&, int target)> kit_load;
     // Opens and lists the MIDI file name: 0 opened, 1 not.
     std::function<int(Context&)> smf_open;
+    // Renders into the audio file name: "" when written, else what went wrong.
+    std::function<std::string(Context&)> save_audio;
 };
 
 // Runs the dialog of the given kind: 1 when its action was carried out, 0

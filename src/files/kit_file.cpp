@@ -99,7 +99,7 @@ bool read_name(Tokens& tokens, std::string_view token, bool table, std::array<ch
         }
         if (closed) break;
     }
-    if (name.empty()) name = ".";
+    if (name.empty()) name.push_back('.');
     out.fill('\0');
     std::memcpy(out.data(), name.data(), name.size());
     return true;

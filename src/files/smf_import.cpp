@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/division_ticks.h"
+#include "core/gm_percussion.h"
 #include "core/note_store.h"
 #include "core/pattern_defaults.h"
 #include "score/score_ops.h"
@@ -187,6 +188,12 @@ int Importer::line_for(int p, int channel, int key) {
         assigned_[p][i] = true;
         lines[i].channel = static_cast<uint8_t>(channel);
         lines[i].key = static_cast<int8_t>(key);
+        // A drum of the General MIDI drum channel is named after its key.
+        const std::string_view drum = channel == kGmDrumChannel ? gm_percussion_name(key) : std::string_view();
+        if (!drum.empty()) {
+            lines[i].name.fill('\0');
+            drum.copy(lines[i].name.data(), lines[i].name.size() - 1);
+        }
         return i;
     }
     return -1;  // twenty drums in this pattern already

@@ -1,7 +1,9 @@
 // Turning a MIDI file that has been read into the document: all 50 patterns
 // are replaced by the file's measures (formats 0 and 1) or tracks (format 2),
 // each note quantised to its pattern's grid, the meters and the kit chosen as
-// the import settings say, and the score set to play the patterns in order.
+// the import settings say (a kit from the file names its channel-10 lines
+// after their General MIDI drums), and the score set to play the patterns
+// in order.
 #pragma once
 
 #include <cstdint>

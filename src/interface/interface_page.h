@@ -75,6 +75,8 @@ private:
     void cancel();
     void show_message(int n);
     std::string failure_line(int row, const std::string& why) const;
+    int reason_room();
+    bool reason_fits();
 
     Context& ctx() { return tk_.ctx; }
     bool holds_driver(int row) const { return row >= 0 && row < list_.count; }

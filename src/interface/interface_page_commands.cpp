@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kNotInstalled = 4;     // "Sorry...MIDI/Sound driver isn't installed."
 constexpr int kCantInitialize = 10;  // "Sorry...Can't initialize the selected"
+constexpr int kReasonBoxWidth = 360;
+constexpr const char* kWavDriverName = "Synthesizer to WAV File";
+constexpr const char* kWavDriverHint = "No sound card? Use Synthesizer to WAV File.";
 
 }  // namespace
 
@@ -74,8 +77,15 @@ void InterfacePage::cancel() {
     if (reinstall_driver(list_, services_.driver_dir)) load_interface(ctx(), pb_.manager, services_.driver_dir);
 }
 
+// The numbered message; then, when the reason line had to cut the reason,
+// the whole reason in a box of its own, with the way to sound without a
+// sound card when the failed driver is not already the WAV-file one.
 void InterfacePage::show_message(int n) {
     if (ui::show_message(tk_, n) != 0) redraw(nullptr, -1);
+    if (reason_fits()) return;
+    std::vector<std::string> lines = ui::wrap_text(tk_, reason_, kReasonBoxWidth, 2);
+    if (reason_.find(kWavDriverName) == std::string::npos) lines.push_back(kWavDriverHint);
+    if (ui::show_lines(tk_, lines) != 0) redraw(nullptr, -1);
 }
 
 // "<description>: <why>", naming the driver the reason is about.

@@ -71,11 +71,16 @@ void InterfacePage::draw_special_button() {
     if (!holds_driver(list_.selected) || !has_special(listed_header(ctx(), list_.selected))) ui::grey_inside(tk_, r);
 }
 
-// The reason on one line; a reason too long for it ends in "...".
+int InterfacePage::reason_room() { return kReasonLine.width() - 2 * ui::text_width(tk_, " "); }
+
+bool InterfacePage::reason_fits() { return ui::text_width(tk_, reason_) <= reason_room(); }
+
+// The reason on one line; a reason too long for it ends in "..." (the
+// message shown with it then gives it whole).
 void InterfacePage::draw_reason() {
-    const int room = kReasonLine.width() - 2 * ui::text_width(tk_, " ");
+    const int room = reason_room();
     std::string text = reason_;
-    if (ui::text_width(tk_, text) > room) {
+    if (!reason_fits()) {
         while (!text.empty() && ui::text_width(tk_, text + "...") > room) text.pop_back();
         text += "...";
     }

@@ -4,8 +4,10 @@
 // stays open.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "files/document_file.h"
@@ -39,6 +41,45 @@ constexpr int kNameChars = kFileNameSize - 1;
 constexpr int kNoPatternsSelected = 8;  // "Sorry...You haven't selected" / "any Patterns to copy to!"
 constexpr int kDriveError = 9;
 const gfx::Rect kNameDisplay(439, 264, 661, 279);
+
+bool holds_kits(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::string ext = it->path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if ((ext == ".kit" || ext == ".tbl") && it->is_regular_file(ec)) return true;
+    }
+    return false;
+}
+
+// Opened where no kit lies (a song folder, the home directory), the load
+// shows the kits of the kit folder; the directory the user was in is given
+// back afterwards, unless they moved on in the selector, so documents are
+// still saved where they were.
+class KitFolderVisit {
+public:
+    explicit KitFolderVisit(const std::filesystem::path& kits) {
+        std::error_code ec;
+        if (kits.empty() || holds_kits(".") || !holds_kits(kits)) return;
+        previous_ = std::filesystem::current_path(ec);
+        if (ec) return;
+        std::filesystem::current_path(kits, ec);
+        if (ec) previous_.clear();
+        else visited_ = std::filesystem::current_path(ec);
+    }
+    ~KitFolderVisit() {
+        std::error_code ec;
+        if (!previous_.empty() && std::filesystem::current_path(ec) == visited_)
+            std::filesystem::current_path(previous_, ec);
+    }
+    KitFolderVisit(const KitFolderVisit&) = delete;
+    KitFolderVisit& operator=(const KitFolderVisit&) = delete;
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path visited_;
+};
 
 class KitFileDialog {
 public:
@@ -251,7 +292,10 @@ int output_port_count(const Context& ctx) {
     return drv ? std::clamp<int>(drv->output_port_count, 1, ui::kNotePortCount) : 1;
 }
 
-int kit_load_dialog(ui::Toolkit& tk) { return KitFileDialog(tk, false).run(); }
+int kit_load_dialog(ui::Toolkit& tk) {
+    const KitFolderVisit visit(tk.kit_folder);
+    return KitFileDialog(tk, false).run();
+}
 
 int kit_save_dialog(ui::Toolkit& tk) { return KitFileDialog(tk, true).run(); }
 

@@ -15,6 +15,7 @@
 #include "files/undo_keys.h"
 #include "pattern/pattern_grid.h"
 #include "playback/playback.h"
+#include "ui/input.h"
 #include "ui/page_dialogs.h"
 #include "ui/toolkit.h"
 
@@ -38,6 +39,7 @@ public:
     void erase_cells(int line, int first, int count);
     // The grid cell under the pointer at the last mouse read, or none.
     std::optional<GridCell> cell_at_pointer() const;
+    std::optional<GridCell> last_cell_on_path(ui::DevicePoint& from) const;
     // The tempo a click on the slider at the pointer's height would set.
     int tempo_at_pointer() const;
 

@@ -112,6 +112,7 @@ ui::NextPage PatternPage::on_menu(int menu, int item) {
         case pm::files::kSaveDrumKit: return run_dialog(dialogs_.save_kit);
         case pm::files::kSaveMidiFile: return run_dialog(dialogs_.save_midi_file);
         case pm::files::kSaveScore: return file_dialog(FILE_SAVE_SCORE);
+        case pm::files::kSaveAudio: return file_dialog(FILE_SAVE_AUDIO);
         case pm::files::kDeleteFiles: return run_dialog(dialogs_.delete_files);
         case pm::files::kRenameFiles: return run_dialog(dialogs_.rename_files);
         case pm::files::kInterfaces: return go_to_page(PageId::interface);

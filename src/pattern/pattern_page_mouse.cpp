@@ -20,6 +20,7 @@
 #include "ui/menu_bar.h"
 #include "ui/menu_ids.h"
 #include "ui/menu_rules.h"
+#include "ui/pointer_path.h"
 #include "ui/messages.h"
 
 namespace kadenzo::pattern {
@@ -68,6 +69,18 @@ ui::NextPage PatternPage::on_mouse(int buttons) {
     return ui::kStay;
 }
 
+// The last grid cell on the pointer's way from `from` to where it is now
+// (which becomes `from`): a fast move out of the grid still reaches its edge.
+std::optional<GridCell> PatternPage::last_cell_on_path(ui::DevicePoint& from) const {
+    const ui::DevicePoint to = ui::mouse_to_device(tk_);
+    std::optional<GridCell> last;
+    ui::walk_path(from, to, [&](ui::DevicePoint p) {
+        if (const std::optional<GridCell> at = cell_at(grid_, p.x, p.y)) last = at;
+    });
+    from = to;
+    return last;
+}
+
 void PatternPage::drag_new_note(const GridCell& cell) {
     const int p = ctx().settings.current_pattern;
     const int loudness = ctx().settings.loudness_index;
@@ -75,8 +88,9 @@ void PatternPage::drag_new_note(const GridCell& cell) {
     int length = 1;
     draw_note(cell.line, cell.division, length, loudness);
     ui::present(tk_);
+    ui::DevicePoint last = ui::mouse_to_device(tk_);
     while_held(tk_, platform::BUTTON_LEFT, [&] {
-        const std::optional<GridCell> at = cell_at_pointer();
+        const std::optional<GridCell> at = last_cell_on_path(last);
         if (!at) return;
         const int e = std::clamp(at->division, cell.division, std::max(cell.division, limit - 1));
         const int now = e - cell.division + 1;
@@ -98,8 +112,9 @@ void PatternPage::drag_new_note(const GridCell& cell) {
 void PatternPage::follow_note(const GridCell& cell, int index, bool right) {
     const int button = right ? platform::BUTTON_RIGHT : platform::BUTTON_LEFT;
     GridCell last = cell;
+    ui::DevicePoint from = ui::mouse_to_device(tk_);
     while_held(tk_, button, [&] {
-        if (const std::optional<GridCell> at = cell_at_pointer()) last = *at;
+        if (const std::optional<GridCell> at = last_cell_on_path(from)) last = *at;
     });
     const int p = ctx().settings.current_pattern;
     if (last.line != cell.line || find_note_at(tk_.ctx, p, last.line, last.division) != index) return;

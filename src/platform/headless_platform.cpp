@@ -18,13 +18,12 @@ bool HeadlessPlatform::poll_key(Key& key) {
 
 MouseState HeadlessPlatform::mouse() {
     std::lock_guard lock(mutex_);
-    return {mouse_x_, mouse_y_, buttons_.read()};
+    return mouse_.read();
 }
 
 void HeadlessPlatform::warp_mouse(int x, int y) {
     std::lock_guard lock(mutex_);
-    mouse_x_ = std::clamp(x, 0, width_ - 1);
-    mouse_y_ = std::clamp(y, 0, height_ - 1);
+    mouse_.move(std::clamp(x, 0, width_ - 1), std::clamp(y, 0, height_ - 1));
 }
 
 bool HeadlessPlatform::quit_requested() {
@@ -45,6 +44,8 @@ void HeadlessPlatform::wait(int timeout_ms) {
     std::unique_lock lock(mutex_);
     auto now = Clock::now();
     const auto deadline = now + std::chrono::milliseconds(std::max(timeout_ms, 0));
+    // A press and release that came together: the release is the next input.
+    if (mouse_.advance()) return;
     for (;;) {
         if (woken_ || input_arrived_) {
             woken_ = input_arrived_ = false;
@@ -98,20 +99,19 @@ void HeadlessPlatform::type_text(std::string_view text) {
 
 void HeadlessPlatform::move_mouse(int x, int y) {
     std::lock_guard lock(mutex_);
-    mouse_x_ = std::clamp(x, 0, width_ - 1);
-    mouse_y_ = std::clamp(y, 0, height_ - 1);
+    mouse_.move(std::clamp(x, 0, width_ - 1), std::clamp(y, 0, height_ - 1));
     note_input();
 }
 
 void HeadlessPlatform::press(int buttons) {
     std::lock_guard lock(mutex_);
-    buttons_.press(buttons);
+    mouse_.press(buttons);
     note_input();
 }
 
 void HeadlessPlatform::release(int buttons) {
     std::lock_guard lock(mutex_);
-    buttons_.release(buttons);
+    mouse_.release(buttons);
     note_input();
 }
 
@@ -127,6 +127,8 @@ void HeadlessPlatform::run_script(const Script& script) {
     steps_ = script_steps(script, width_, height_);
     next_step_ = 0;
     hold_until_ = Clock::time_point{};
+    // A new script is new input: the end of the last one no longer asks to quit.
+    quit_ = false;
     script_ended_ = false;
     script_errors_.clear();
     changed_.notify_all();
@@ -146,12 +148,9 @@ void HeadlessPlatform::take_step(Clock::time_point now) {
     const ScriptStep& step = steps_[next_step_++];
     switch (step.kind) {
     case ScriptStep::Kind::mouse:
-        if (step.moves) {
-            mouse_x_ = std::clamp(step.x, 0, width_ - 1);
-            mouse_y_ = std::clamp(step.y, 0, height_ - 1);
-        }
-        buttons_.press(step.press);
-        buttons_.release(step.release);
+        if (step.moves) mouse_.move(std::clamp(step.x, 0, width_ - 1), std::clamp(step.y, 0, height_ - 1));
+        mouse_.press(step.press);
+        mouse_.release(step.release);
         break;
     case ScriptStep::Kind::key: keys_.push(step.key); break;
     case ScriptStep::Kind::hold: hold_until_ = now + std::chrono::milliseconds(step.ms); break;

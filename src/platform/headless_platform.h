@@ -24,7 +24,8 @@ namespace kadenzo::platform {
 // loops that call wait() when idle, so a script advances at most one step in
 // each wait() call, and wait() returns at once after taking it: every state a
 // step makes is seen by the program before the next step changes it. A click
-// is two steps (move and press, then release); a drag is a press, several
+// is two steps (move and press, then release); a tap is one (press and
+// release together, held back by the mouse queue); a drag is a press, several
 // moves and a release; `type` is one step a character; keys go into the
 // keyboard buffer. `wait MS` holds the steps after it for MS real
 // milliseconds; `shot` writes the picture last presented, with the pointer;
@@ -53,7 +54,8 @@ public:
     void release(int buttons);
     void request_quit();
 
-    // Runs a parsed script from its first step (replacing one still running).
+    // Runs a parsed script from its first step (replacing one still running,
+    // and withdrawing the quit the end of an earlier one requested).
     void run_script(const Script& script);
     bool script_finished() const;
     // Steps that failed (a screenshot that could not be written), as
@@ -79,9 +81,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     KeyBuffer keys_{4096};
-    MouseButtons buttons_;
-    int mouse_x_ = 0;
-    int mouse_y_ = 0;
+    MouseQueue mouse_;
     bool quit_ = false;
     bool woken_ = false;
     bool input_arrived_ = false;

@@ -24,26 +24,37 @@ private:
     std::deque<Key> keys_;
 };
 
-// Button bits (4 left, 2 middle, 1 right) as the program sees them: a press
-// is reported by at least one read even when the release came before it.
-class MouseButtons {
+// The mouse as the program sees it: the pointer and the buttons, with every
+// press and release kept in order. A change the program has not read yet
+// holds back the ones after it, and the next is shown only when the program
+// waits again, so a press and release that arrive together (a tap) are read
+// as pressed by every read up to the next wait, then as released: the loops
+// that read the mouse and then track the held button see the whole click.
+class MouseQueue {
 public:
-    void press(int bits) {
-        held_ |= bits;
-        unreported_ |= bits;
+    // The pointer moved (device pixels); shown at once unless changes wait.
+    void move(int x, int y);
+    void press(int bits) { change(end_buttons() | bits); }
+    void release(int bits) { change(end_buttons() & ~bits); }
+    // The state shown now; it counts as read.
+    MouseState read() {
+        read_ = true;
+        return shown_;
     }
-    void release(int bits) { held_ &= ~bits; }
-    // The buttons held now, plus those pressed since the last read.
-    int read() {
-        const int result = held_ | unreported_;
-        unreported_ = 0;
-        return result;
-    }
-    int held() const { return held_; }
+    // At a wait: shows the next waiting change once the one shown was read;
+    // true when it did, and the wait should then return at once.
+    bool advance();
+    // The buttons held once every waiting change is shown.
+    int end_buttons() const { return waiting_.empty() ? shown_.buttons : waiting_.back().buttons; }
 
 private:
-    int held_ = 0;
-    int unreported_ = 0;
+    void change(int buttons);
+
+    MouseState shown_;
+    bool read_ = true;
+    int x_ = 0;
+    int y_ = 0;
+    std::deque<MouseState> waiting_;
 };
 
 }  // namespace kadenzo::platform

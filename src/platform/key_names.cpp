@@ -17,7 +17,8 @@ struct NamedKey {
 
 void add_function_keys(std::vector<NamedKey>& t) {
     for (int i = 0; i < 10; ++i) {
-        const std::string f = "F" + std::to_string(i + 1);
+        std::string f(1, 'F');
+        f += std::to_string(i + 1);
         t.push_back({f, extended_key(SCAN_F1 + i)});
         t.push_back({"Shift-" + f, extended_key(SCAN_SHIFT_F1 + i)});
         t.push_back({"Ctrl-" + f, extended_key(SCAN_CTRL_F1 + i)});

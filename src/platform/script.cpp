@@ -28,7 +28,12 @@ std::vector<std::string_view> split_words(std::string_view line) {
     return words;
 }
 
-std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+std::string quoted(std::string_view word) {
+    std::string q(1, '\'');
+    q += word;
+    q += '\'';
+    return q;
+}
 
 bool same_word(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -134,7 +139,7 @@ struct OpName {
     ScriptOp op;
 };
 constexpr OpName op_names[] = {
-    {"move", ScriptOp::move},   {"click", ScriptOp::click}, {"rclick", ScriptOp::rclick},
+    {"move", ScriptOp::move},   {"click", ScriptOp::click}, {"rclick", ScriptOp::rclick}, {"tap", ScriptOp::tap},
     {"press", ScriptOp::press}, {"release", ScriptOp::release}, {"drag", ScriptOp::drag},
     {"key", ScriptOp::key},     {"type", ScriptOp::type},   {"wait", ScriptOp::wait},
     {"shot", ScriptOp::shot},   {"quit", ScriptOp::quit},
@@ -153,6 +158,7 @@ std::string parse_line(std::string_view line, ScriptCommand& cmd) {
     case ScriptOp::move:
     case ScriptOp::click:
     case ScriptOp::rclick:
+    case ScriptOp::tap:
     case ScriptOp::press:
     case ScriptOp::release:
     case ScriptOp::drag:

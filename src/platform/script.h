@@ -1,7 +1,7 @@
 // The script language of headless runs (`kadenzo --headless --script FILE`)
 // and of tests. One command a line; blank lines and lines starting with '#'
 // are skipped:
-//   move X Y            click X Y           rclick X Y
+//   move X Y            click X Y           rclick X Y          tap X Y
 //   press X Y [right]   release X Y [right] drag X1 Y1 X2 Y2
 //   key NAME            type "text"         wait MS
 //   shot FILE.png       quit
@@ -18,7 +18,7 @@
 
 namespace kadenzo::platform {
 
-enum class ScriptOp { move, click, rclick, press, release, drag, key, type, wait, shot, quit };
+enum class ScriptOp { move, click, rclick, tap, press, release, drag, key, type, wait, shot, quit };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::quit;

@@ -43,6 +43,8 @@ void add_command(const ScriptCommand& cmd, int width, int height, std::vector<Sc
         out.push_back(mouse_step(cmd.line, at, 0, button));
         return;
     }
+    // Press and release between two reads, as a touchpad tap arrives.
+    case ScriptOp::tap: out.push_back(mouse_step(cmd.line, at, BUTTON_LEFT, BUTTON_LEFT)); return;
     case ScriptOp::press: out.push_back(mouse_step(cmd.line, at, cmd.button, 0)); return;
     case ScriptOp::release: out.push_back(mouse_step(cmd.line, at, 0, cmd.button)); return;
     case ScriptOp::drag: add_drag(cmd, width, height, out); return;

@@ -1,5 +1,5 @@
 // A parsed script turned into the steps the headless platform takes, one at
-// a time: a click is two steps (move and press, then release), a drag is a
+// a time: a click is two steps (move and press, then release), a tap one, a drag is a
 // press, several moves and a release, `type` is one step a character.
 #pragma once
 

@@ -67,8 +67,7 @@ private:
     KeyboardTranslator translator_;
     std::vector<Key> new_keys_;
     KeyBuffer keys_{KEY_BUFFER_SIZE};
-    MouseButtons buttons_;
-    int mouse_x_ = 0, mouse_y_ = 0;
+    MouseQueue mouse_;
     bool quit_ = false;
     bool woken_ = false;          // a wake arrived since the last wait
     bool input_arrived_ = false;  // input arrived since the last wait
@@ -98,15 +97,16 @@ bool WindowPlatform::poll_key(Key& key) {
 
 MouseState WindowPlatform::mouse() {
     pump();
-    return {mouse_x_, mouse_y_, buttons_.read()};
+    return mouse_.read();
 }
 
 void WindowPlatform::warp_mouse(int x, int y) {
-    mouse_x_ = std::clamp(x, 0, width_ - 1);
-    mouse_y_ = std::clamp(y, 0, height_ - 1);
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    mouse_.move(x, y);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const Point at = device_to_window(mouse_x_, mouse_y_, letterbox(ww, wh), width_, height_);
+    const Point at = device_to_window(x, y, letterbox(ww, wh), width_, height_);
     SDL_WarpMouseInWindow(window_, at.x, at.y);
 }
 
@@ -117,6 +117,8 @@ bool WindowPlatform::quit_requested() {
 
 void WindowPlatform::wait(int timeout_ms) {
     present_if_due();
+    // A press and release that came together: the release is the next input.
+    if (mouse_.advance()) return;
     if (!woken_ && !input_arrived_) {
         int timeout = std::max(timeout_ms, 0);
         if (dirty_) {
@@ -177,11 +179,11 @@ void WindowPlatform::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION: mouse_moved_to(e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
         mouse_moved_to(e.button.x, e.button.y);
-        buttons_.press(button_bit(e.button.button));
+        mouse_.press(button_bit(e.button.button));
         break;
     case SDL_MOUSEBUTTONUP:
         mouse_moved_to(e.button.x, e.button.y);
-        buttons_.release(button_bit(e.button.button));
+        mouse_.release(button_bit(e.button.button));
         break;
     case SDL_WINDOWEVENT: handle_window_event(e.window); break;
     default: break;
@@ -192,7 +194,7 @@ void WindowPlatform::handle_window_event(const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // A release made outside the window never reaches us.
-        buttons_.release(buttons_.held());
+        mouse_.release(mouse_.end_buttons());
         input_arrived_ = true;
         break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -208,8 +210,7 @@ void WindowPlatform::mouse_moved_to(int wx, int wy) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     const Point p = window_to_device(wx, wy, letterbox(ww, wh), width_, height_);
-    mouse_x_ = p.x;
-    mouse_y_ = p.y;
+    mouse_.move(p.x, p.y);
     input_arrived_ = true;
 }
 

@@ -182,6 +182,14 @@ int DriverManager::drv_set_special(uint16_t id, int selector, const uint8_t* val
     return call(id, [&](DriverBackend& b) { return b.set_special(selector, value); });
 }
 
+void DriverManager::tell_playing(bool on) {
+    std::shared_lock lock(table_mutex_);
+    const int64_t now = now_ns();
+    for (Slot& slot : slots_) {
+        if (slot.id != 0) slot.backend->playing(on, now);
+    }
+}
+
 int DriverManager::drv_set_thru(uint16_t id, int on, uint16_t port_mask) {
     std::shared_lock lock(table_mutex_);
     if (id != 0) {

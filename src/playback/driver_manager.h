@@ -97,6 +97,8 @@ public:
     int drv_set_hardware(uint16_t id, int irq, int base_port);
     int drv_set_special(uint16_t id, int selector, const uint8_t* value);
     int drv_set_thru(uint16_t id, int on, uint16_t port_mask);
+    // Playback started (on) or stopped, told to every loaded driver now.
+    void tell_playing(bool on);
 
     // The ideal time of the events being sent: the playback tick holds the
     // division's time while it sends; otherwise sends go out "now".

@@ -104,6 +104,7 @@ bool begin_playback(Playback& pb) {
     PlayState& play = ctx.play;
     if (ctx.metronome.metronome_on) play.metronome_state = 1;
     ctx.rt.playing = 1;
+    pb.manager.tell_playing(true);
     clock_reset(pb.engine, ctx);
     pb.engine.tick_lead_ns = tick_lead(pb);
     pb.clock_driver = active_driver_id(ctx);
@@ -129,6 +130,7 @@ void end_playback(Playback& pb) {
     clear_counters(pb.engine.counters);
     pb.clock_driver = 0;
     notes_off(pb);
+    pb.manager.tell_playing(false);
     ctx.rt.nearest_division = 0;
     play.note_cursor = kNoNote;
     play.division = 0;

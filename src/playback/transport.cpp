@@ -84,7 +84,11 @@ void stop_page_playback(Playback& pb) {
 }
 
 void play_or_stop(Playback& pb, bool score) {
-    if (pb.ctx.drv.driver_ready != 1) return;
+    if (pb.ctx.drv.driver_ready != 1) {
+        // Say why nothing plays and where a driver is picked: message 4.
+        if (pb.ctx.hooks.show_message(pb.ctx, 4)) pb.ctx.hooks.redraw_page(pb.ctx);
+        return;
+    }
     if (pb.ctx.rt.playing != 0)
         stop_page_playback(pb);
     else if (score)

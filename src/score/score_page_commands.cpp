@@ -97,6 +97,7 @@ ui::NextPage ScorePage::on_menu(int menu, int item) {
         case sm::files::kSaveDocument: return file_dialog(FILE_SAVE_DOCUMENT);
         case sm::files::kSaveMidiFile: return run_dialog(dialogs_.save_midi_file);
         case sm::files::kSaveScore: return file_dialog(FILE_SAVE_SCORE);
+        case sm::files::kSaveAudio: return file_dialog(FILE_SAVE_AUDIO);
         case sm::files::kDeleteFiles: return run_dialog(dialogs_.delete_files);
         case sm::files::kRenameFiles: return run_dialog(dialogs_.rename_files);
         case sm::files::kQuit: return on_alt_key(scan('Q'));

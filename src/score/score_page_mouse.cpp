@@ -14,6 +14,7 @@
 #include "ui/entry.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
+#include "ui/pointer_path.h"
 
 namespace kadenzo {
 
@@ -105,6 +106,7 @@ void ScorePage::track_press(int button, int part) {
     if (part == kHoldGrid) grid_cell_at_pointer(start_column, start_row);
     bool painted = false, rows_moved = false;
     int last_y = -1;
+    ui::DevicePoint last_point = ui::mouse_to_device(tk_);
     Clock::time_point due = Clock::now();
     for (bool first = true;; first = false) {
         ui::tick(tk_);
@@ -114,12 +116,17 @@ void ScorePage::track_press(int button, int part) {
             rows_moved = rows_moved || ctx().score.first_row != old_row;
             due = Clock::now() + std::chrono::milliseconds(first ? kRepeatPauseMs : tk_.scroll_repeat_ms);
         } else if (part == kHoldGrid) {
-            int column = -1, row = -1;
-            if (grid_cell_at_pointer(column, row) && ctx().score.pat[ctx().score.first_measure + column] !=
-                                                         ctx().score.first_row + row) {
-                paint_cell(column, row);
-                painted = true;
-            }
+            // Every cell on the way since the last read, not only where the pointer is now.
+            const ui::DevicePoint at = ui::mouse_to_device(tk_);
+            ui::walk_path(last_point, at, [&](ui::DevicePoint p) {
+                int column = -1, row = -1;
+                if (score_cell_at(grid_, p.x, p.y, column, row) &&
+                    ctx().score.pat[ctx().score.first_measure + column] != ctx().score.first_row + row) {
+                    paint_cell(column, row);
+                    painted = true;
+                }
+            });
+            last_point = at;
         } else if (part == kHoldTempo && tk_.mouse_y != last_y && ui::mouse_in(tk_, tk_.sbox.br[kScoreTempoSlider])) {
             last_y = tk_.mouse_y;
             transport(pb_, TransportCommand::tempo, tempo_at_pointer());

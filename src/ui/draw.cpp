@@ -216,6 +216,19 @@ void draw_field(Toolkit& tk, const gfx::Rect& r, std::string_view s) {
     text_in(tk, r, kit.to_device(r).x1 + kit.string_width_device(" "), s);
 }
 
+void draw_text_cursor(Toolkit& tk, const gfx::Rect& r, int x, bool on) {
+    Drawing d(tk);
+    gfx::Kit& kit = tk.kit;
+    const ClipTo clip(kit, r.inside());
+    const gfx::DeviceRect inside = kit.to_device(r.inside());
+    const int left = std::clamp(kit.to_device_x(x) - 1, inside.x1, inside.x2);
+    const int top = cell_top(kit, r);
+    const int h = kit.font() ? kit.font()->height : 0;
+    const gfx::DeviceRect bar{left, top, left, top + h - 1};
+    if (on) kit.fill_device(bar, 1);
+    else kit.erase_device(bar);
+}
+
 void draw_cell_text(Toolkit& tk, const gfx::Rect& r, int x, std::string_view s) {
     Drawing d(tk);
     gfx::Kit& kit = tk.kit;

@@ -58,10 +58,25 @@ double numbox_value(const std::string& buf, double initial) {
     return v;
 }
 
-// Shows a numbox buffer reversed, so the first key replaces the old value.
+// Where the next character goes after text centred in r.
+int label_end_x(Toolkit& tk, const gfx::Rect& r, std::string_view text) {
+    const int w = text_width(tk, text);
+    return r.x1 + (r.x2 - r.x1 + 1 - w) / 2 + w;
+}
+
+// The cursor of a field shown reversed (numbox, textbox).
+void reversed_cursor(Toolkit& tk, const gfx::Rect& r, int x, bool on) {
+    use_reversed_colours(tk);
+    draw_text_cursor(tk, r, x, on);
+    use_normal_colours(tk);
+}
+
+// Shows a numbox buffer reversed, so the first key replaces the old value,
+// with the cursor after it.
 void show_reversed(Toolkit& tk, const gfx::Rect& r, std::string_view text) {
     use_reversed_colours(tk);
     draw_label(tk, r, text);
+    draw_text_cursor(tk, r, label_end_x(tk, r, text), true);
     use_normal_colours(tk);
 }
 
@@ -73,6 +88,7 @@ const double* numbox(Toolkit& tk, const gfx::Rect& r, int maxchar, double initia
                      int digits) {
     if (maxchar < 1 || maxchar > 11) fatal(tk.ctx, "QAV: numbox() maxchar value not understood", true);
     invert_inside(tk, r);
+    reversed_cursor(tk, r, label_end_x(tk, r, numbox_text(initial, decimals, digits)), true);
     std::string buf;
     for (;;) {
         tick(tk);
@@ -103,6 +119,7 @@ int textbox(Toolkit& tk, const gfx::Rect& r, int maxchar, std::string_view initi
     std::copy_n(initial.begin(), std::min<std::size_t>(initial.size(), maxchar), result.begin());
     draw_field(tk, r, result.data());
     invert_inside(tk, r);
+    reversed_cursor(tk, r, char_x(tk, r, std::string_view(result.data(), text_length(result))), true);
     int ended_by_enter = 0;
     for (;;) {
         tick(tk);
@@ -119,22 +136,28 @@ int textbox(Toolkit& tk, const gfx::Rect& r, int maxchar, std::string_view initi
             erase_inside(tk, r);
             use_normal_colours(tk);
             std::fill_n(result.begin(), maxchar, '\0');
+            reversed_cursor(tk, r, char_x(tk, r, ""), true);
         } else if (tk.key_code == KEY_ENTER) {
             ended_by_enter = 1;
             break;
         } else if (printable_key(tk.key_code) && len < static_cast<std::size_t>(maxchar)) {
             const char c = static_cast<char>(tk.key_code);
             use_reversed_colours(tk);
+            draw_text_cursor(tk, r, char_x(tk, r, text), false);
             draw_cell_text(tk, r, char_x(tk, r, text), std::string_view(&c, 1));
-            use_normal_colours(tk);
             result[len] = c;
+            draw_text_cursor(tk, r, char_x(tk, r, std::string_view(result.data(), len + 1)), true);
+            use_normal_colours(tk);
         } else if (tk.key_code == KEY_BACKSPACE && len > 0) {
             use_reversed_colours(tk);
+            draw_text_cursor(tk, r, char_x(tk, r, text), false);
             draw_cell_text(tk, r, char_x(tk, r, text.substr(0, len - 1)), " ");
+            draw_text_cursor(tk, r, char_x(tk, r, text.substr(0, len - 1)), true);
             use_normal_colours(tk);
             result[len - 1] = '\0';
         }
     }
+    reversed_cursor(tk, r, char_x(tk, r, std::string_view(result.data(), text_length(result))), false);
     invert_inside(tk, r);
     return ended_by_enter;
 }
@@ -143,26 +166,34 @@ int getchar(Toolkit& tk, const gfx::Rect& r, int maxchar, std::span<char> s) {
     if (maxchar < 1 || s.size() < static_cast<std::size_t>(maxchar) + 1)
         fatal(tk.ctx, "QAV: getchar() maxchar value not understood", true);
     tick(tk);
-    if (!poll_key(tk)) return 0;
     const std::size_t len = text_length(s);
     const std::string_view text(s.data(), len);
+    // The field always takes keys: its cursor is kept after the text, also
+    // when the dialog has drawn the field again since.
+    draw_text_cursor(tk, r, char_x(tk, r, text), true);
+    if (!poll_key(tk)) return 0;
     if (tk.extended_key) {
         if (tk.key_code != SCAN_DELETE) return 1;
         erase_inside(tk, r);
         std::fill(s.begin(), s.end(), '\0');
+        draw_text_cursor(tk, r, char_x(tk, r, ""), true);
         return 0;
     }
     if (printable_key(tk.key_code) && len < static_cast<std::size_t>(maxchar)) {
         // The first key replaces the default the field shows.
         if (len == 0) erase_inside(tk, r);
+        draw_text_cursor(tk, r, char_x(tk, r, text), false);
         const char c = static_cast<char>(tk.key_code);
         draw_cell_text(tk, r, char_x(tk, r, text), std::string_view(&c, 1));
         s[len] = c;
         s[len + 1] = '\0';
+        draw_text_cursor(tk, r, char_x(tk, r, std::string_view(s.data(), len + 1)), true);
         tk.key_code = 0;
     } else if (tk.key_code == KEY_BACKSPACE && len > 0) {
+        draw_text_cursor(tk, r, char_x(tk, r, text), false);
         draw_cell_text(tk, r, char_x(tk, r, text.substr(0, len - 1)), " ");
         s[len - 1] = '\0';
+        draw_text_cursor(tk, r, char_x(tk, r, text.substr(0, len - 1)), true);
         tk.key_code = 0;
     }
     return tk.key_code;

@@ -15,10 +15,10 @@ enum Menu : int { kFiles = 0, kPage = 1, kEdit = 2, kSettings = 3, kOptions = 4,
 namespace files {
 enum Entry : int {
     kLoadDocument = 0, kLoadDrumKit = 1, kLoadMidiFile = 2, kLoadScore = 3,
-    kSaveDocument = 5, kSaveDrumKit = 6, kSaveMidiFile = 7, kSaveScore = 8,
-    kDeleteFiles = 10, kRenameFiles = 11,
-    kInterfaces = 13,
-    kQuit = 15,
+    kSaveDocument = 5, kSaveDrumKit = 6, kSaveMidiFile = 7, kSaveScore = 8, kSaveAudio = 9,
+    kDeleteFiles = 11, kRenameFiles = 12,
+    kInterfaces = 14,
+    kQuit = 16,
 };
 }
 namespace edit {
@@ -57,9 +57,9 @@ enum Menu : int { kFiles = 0, kPage = 1, kEdit = 2, kSettings = 3, kOptions = 4,
 namespace files {
 enum Entry : int {
     kLoadDocument = 0, kLoadScore = 1,
-    kSaveDocument = 3, kSaveMidiFile = 4, kSaveScore = 5,
-    kDeleteFiles = 7, kRenameFiles = 8,
-    kQuit = 10,
+    kSaveDocument = 3, kSaveMidiFile = 4, kSaveScore = 5, kSaveAudio = 6,
+    kDeleteFiles = 8, kRenameFiles = 9,
+    kQuit = 11,
 };
 }
 namespace edit {

@@ -1,9 +1,13 @@
 // Tracking a press on the menu bar: playback stops, the page's enablement
 // rules run, the menu under the pointer opens and follows the pointer across
 // titles and entries until the button is released, and the choice is left in
-// the record for the page.
+// the record for the page. A click on a title (released where it was
+// pressed) leaves its menu open, as on any desktop: the pointer highlights,
+// a click chooses, the arrow keys move, Enter chooses, and Esc or a click
+// elsewhere closes it.
 #include <algorithm>
 
+#include "platform/keys.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
@@ -91,6 +95,101 @@ int follow_pointer(Toolkit& tk, int& open) {
     }
 }
 
+// The next selectable entry from `from` in direction `step` (+1 down, -1
+// up), wrapping around; -1 when the menu has none.
+int next_selectable(const Menu& menu, int from, int step) {
+    int j = from < 0 ? (step > 0 ? -1 : menu.item_count) : from;
+    for (int n = 0; n < menu.item_count; ++n) {
+        j = (j + step + menu.item_count) % menu.item_count;
+        if (selectable(menu.status[j])) return j;
+    }
+    return -1;
+}
+
+void switch_menu(Toolkit& tk, int& open, int to, int& highlighted) {
+    if (to == open) return;
+    close_menu(tk, open);
+    open = to;
+    open_menu(tk, open);
+    highlighted = -1;
+}
+
+// A key while the menu stays open: true when it ends the menu, with
+// `highlighted` the choice (-1 none).
+bool menu_key(Toolkit& tk, int& open, int& highlighted) {
+    MenuBar& mb = tk.mbar;
+    const Menu& menu = mb.menu[open];
+    if (tk.extended_key == 0) {
+        if (tk.key_code == platform::KEY_ESCAPE) highlighted = -1;
+        return tk.key_code == platform::KEY_ESCAPE || (tk.key_code == platform::KEY_ENTER && highlighted >= 0);
+    }
+    if (tk.key_code == platform::SCAN_UP || tk.key_code == platform::SCAN_DOWN) {
+        const int to = next_selectable(menu, highlighted, tk.key_code == platform::SCAN_DOWN ? 1 : -1);
+        move_highlight(tk, menu, highlighted, to);
+        highlighted = to;
+    } else if (tk.key_code == platform::SCAN_LEFT || tk.key_code == platform::SCAN_RIGHT) {
+        const int step = tk.key_code == platform::SCAN_RIGHT ? 1 : mb.count - 1;
+        switch_menu(tk, open, (open + step) % mb.count, highlighted);
+    }
+    return false;
+}
+
+// A press while the menu stays open, followed to its release: true when it
+// ends the menu, with `highlighted` the choice (-1 none). A click on the open
+// menu's title closes it; a click on another title opens that one.
+bool menu_press(Toolkit& tk, int& open, int& highlighted) {
+    MenuBar& mb = tk.mbar;
+    const int pressed_title = menu_title_at(mb, tk.mouse_x, tk.mouse_y);
+    const bool on_menu = menu_entry_at(mb, open, tk.mouse_x, tk.mouse_y) >= 0 || mb.drop.contains(tk.mouse_x, tk.mouse_y);
+    if (pressed_title < 0 && !on_menu) {
+        wait_click(tk);  // a click elsewhere closes the menu and does nothing more
+        highlighted = -1;
+        return true;
+    }
+    const int was_open = open;
+    move_highlight(tk, mb.menu[open], highlighted, -1);
+    highlighted = -1;
+    if (pressed_title >= 0) switch_menu(tk, open, pressed_title, highlighted);
+    highlighted = follow_pointer(tk, open);
+    if (highlighted >= 0) return true;
+    const int released_title = menu_title_at(mb, tk.mouse_x, tk.mouse_y);
+    return quit_requested(tk) || (released_title == was_open && pressed_title == was_open);
+}
+
+// Keeps the open menu open until a choice, Esc, or a click elsewhere; the
+// entry chosen, -1 none.
+int stay_open(Toolkit& tk, int& open) {
+    MenuBar& mb = tk.mbar;
+    int highlighted = -1;
+    int last_x = tk.mouse_x, last_y = tk.mouse_y;
+    for (;;) {
+        if (quit_requested(tk)) return -1;
+        idle(tk, kTrackWaitMs);
+        if (poll_key(tk)) {
+            if (menu_key(tk, open, highlighted)) return highlighted;
+            continue;
+        }
+        if (read_mouse(tk) != 0) {
+            if (menu_press(tk, open, highlighted)) return highlighted;
+            last_x = tk.mouse_x;
+            last_y = tk.mouse_y;
+            continue;
+        }
+        // The pointer leads only when it moves, so a key's highlight stays.
+        if (tk.mouse_x == last_x && tk.mouse_y == last_y) continue;
+        last_x = tk.mouse_x;
+        last_y = tk.mouse_y;
+        const int title = menu_title_at(mb, tk.mouse_x, tk.mouse_y);
+        if (title >= 0) switch_menu(tk, open, title, highlighted);
+        const int under = menu_entry_at(mb, open, tk.mouse_x, tk.mouse_y);
+        const int wanted = under >= 0 && selectable(mb.menu[open].status[under]) ? under : -1;
+        if (under >= 0 || title >= 0) {
+            move_highlight(tk, mb.menu[open], highlighted, wanted);
+            highlighted = wanted;
+        }
+    }
+}
+
 }  // namespace
 
 void mbar_track(Toolkit& tk) {
@@ -106,7 +205,12 @@ void mbar_track(Toolkit& tk) {
     apply_menu_rules(tk.ctx, mb);
     open_menu(tk, open);
 
-    const int highlighted = follow_pointer(tk, open);
+    const int pressed = open;
+    int highlighted = follow_pointer(tk, open);
+    // A click on a title: its menu stays open.
+    if (highlighted < 0 && open == pressed && menu_title_at(mb, tk.mouse_x, tk.mouse_y) == pressed &&
+        !quit_requested(tk))
+        highlighted = stay_open(tk, open);
     if (highlighted >= 0) {
         mb.chosen_menu = open;
         mb.chosen_item = highlighted;

@@ -1,6 +1,7 @@
 // The message box and the "Your Work Has Changed!" question.
 #include "ui/messages.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -31,6 +32,7 @@ constexpr std::array<std::array<const char*, 2>, kMessageCount> kMessages{{
 const gfx::Rect kMessageBox(169, 135, 551, 227);
 const gfx::Rect kFirstLine(179, 199, 541, 212);
 const gfx::Rect kSecondLine(179, 186, 541, 199);
+const gfx::Rect kThirdLine(179, 172, 541, 185);
 const gfx::Rect kDrats(320, 150, 400, 171);
 
 // Any key, or a left click anywhere. A closed window or an ended script
@@ -86,13 +88,18 @@ MessageText message_text(const Context& ctx, int n) {
 
 int show_message(Toolkit& tk, int n) {
     if (n < 1 || n > kMessageCount) return 0;
+    const MessageText text = message_text(tk.ctx, n);
+    const std::string lines[] = {text.first, text.second};
+    return show_lines(tk, lines);
+}
+
+int show_lines(Toolkit& tk, std::span<const std::string> lines) {
     // A message during start-up comes before the pointer is shown.
     if (!tk.kit.pointer().visible()) toolkit_start(tk);
-    const MessageText text = message_text(tk.ctx, n);
     std::vector<uint8_t> saved;
     save_under(tk, kMessageBox, saved, 2);
-    draw_label(tk, kFirstLine, text.first);
-    draw_label(tk, kSecondLine, text.second);
+    const gfx::Rect* rects[] = {&kFirstLine, &kSecondLine, &kThirdLine};
+    for (std::size_t i = 0; i < lines.size() && i < 3; ++i) draw_label(tk, *rects[i], lines[i]);
     frame_box(tk, kDrats, 1);
     draw_label(tk, kDrats, "Drats!");
     wait_dismissal(tk);
@@ -104,6 +111,34 @@ int show_message(Toolkit& tk, int n) {
     tk.kit.restore_rect(kMessageBox, saved);
     present(tk);
     return 0;
+}
+
+std::vector<std::string> wrap_text(Toolkit& tk, std::string_view text, int width, int max_lines) {
+    std::vector<std::string> lines;
+    while (!text.empty() && static_cast<int>(lines.size()) < max_lines) {
+        std::size_t take = text.size();
+        if (text_width(tk, text) > width) {
+            take = 0;
+            // The longest run of whole words that fits; a word wider than a line is cut.
+            for (std::size_t end = text.find(' '); end != std::string_view::npos; end = text.find(' ', end + 1)) {
+                if (text_width(tk, text.substr(0, end)) > width) break;
+                take = end;
+            }
+            if (take == 0) {
+                take = 1;
+                while (take < text.size() && text_width(tk, text.substr(0, take + 1)) <= width) ++take;
+            }
+        }
+        lines.emplace_back(text.substr(0, take));
+        text.remove_prefix(take);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    if (!text.empty() && !lines.empty()) {
+        std::string& last = lines.back();
+        while (!last.empty() && text_width(tk, last + "...") > width) last.pop_back();
+        last += "...";
+    }
+    return lines;
 }
 
 int ask_save_work(Toolkit& tk, std::string_view label, const std::function<int()>& save_work) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,13 @@ MessageText message_text(const Context& ctx, int n);
 // saved (the box is then erased and the caller must redraw its page), else 0.
 // A number outside 1..10 shows nothing.
 int show_message(Toolkit& tk, int n);
+
+// The same box with lines of the caller's own (up to three; the third sits
+// just above "Drats!"), for what no numbered message says.
+int show_lines(Toolkit& tk, std::span<const std::string> lines);
+// Text broken at spaces into lines at most `width` logical pixels wide, at
+// most max_lines of them; a text that needs more ends in "...".
+std::vector<std::string> wrap_text(Toolkit& tk, std::string_view text, int width, int max_lines);
 
 // Asks before the work is lost. label is the third button's text ("Quit",
 // "Load" or "Load MIDI"). 1 = go on, 0 = do not. Unchanged work goes on at

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <functional>
 
 #include "core/context.h"
@@ -83,6 +84,9 @@ struct Toolkit {
     int64_t flash_until_ns = 0;
     // The busy indicator long jobs show (busy.h); the program gives it its timer.
     BusyIndicator busy;
+    // Where the shipped drum kits are kept (the settings folder): "Load Drum
+    // Kit" opens there when the current directory holds no kit.
+    std::filesystem::path kit_folder;
 };
 
 }  // namespace kadenzo::ui

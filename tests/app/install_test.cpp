@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
+#include "files/document_file.h"
 #include "run_program.h"
 
 namespace kadenzo::test {
@@ -74,15 +76,52 @@ TEST_F(InstalledProgramTest, InstallsTheProgramItsDataADesktopEntryAnIconAndAMan
     const fs::path& p = *prefix_;
     for (const char* file : {"bin/kadenzo", "share/kadenzo/qav001a.fnt", "share/kadenzo/kdz001a.fnt",
                              "share/kadenzo/synth.drv", "share/kadenzo/monitor.drv", "share/kadenzo/kadenzo.ibk",
-                             "share/kadenzo/defaults.kdz", "share/icons/hicolor/scalable/apps/kadenzo.svg",
-                             "share/man/man1/kadenzo.1"})
+                             "share/kadenzo/defaults.kdz", "share/kadenzo/gm.kit",
+                             "share/icons/hicolor/scalable/apps/kadenzo.svg", "share/man/man1/kadenzo.1",
+                             "share/doc/kadenzo/README.md"})
         EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
     // A new user starts with the synthesizer, whatever the build directory chose.
     EXPECT_EQ(read(p / "share/kadenzo/kadenzo.sed"), read(p / "share/kadenzo/synth.drv"));
     const std::string entry = read(p / "share/applications/kadenzo.desktop");
     EXPECT_NE(entry.find("\nExec=" + (p / "bin" / "kadenzo").string() + "\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=kadenzo\n"), std::string::npos);
-    EXPECT_NE(read(p / "share/man/man1/kadenzo.1").find("\\-\\-script"), std::string::npos);
+    const std::string manual = read(p / "share/man/man1/kadenzo.1");
+    EXPECT_NE(manual.find("\\-\\-script"), std::string::npos);
+    EXPECT_NE(manual.find(".SH GETTING STARTED"), std::string::npos);
+}
+
+// Started from an empty directory, as a desktop launcher does, the program
+// opens the shipped drum document (seeded into the settings folder with the
+// kits), its lines shown by name; the user's own defaults.kdz in the
+// settings folder is never replaced; the kit dialog lists the kits there.
+TEST_F(InstalledProgramTest, FromAnEmptyDirectoryTheShippedDrumDocumentOpens) {
+    const std::string shot = (home / "pattern.png").string();
+    const std::string kits = (home / "kits.png").string();
+    const ProgramRun r = run({"--headless", "--script",
+                              script("wait 200\nshot " + shot + "\nkey Alt-H\nwait 200\nshot " + kits +
+                                     "\nkey Esc\nwait 100\n"),
+                              "-debug"});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(read(settings() / "defaults.kdz"), read(*prefix_ / "share/kadenzo/defaults.kdz"));
+    for (const char* kit : {"gm.kit", "rock.kit", "electro.kit", "latin.kit"})
+        EXPECT_TRUE(fs::is_regular_file(settings() / kit)) << kit;
+    EXPECT_NE(read(settings() / "debug.kdz").find("File Loaded    : defaults.kdz\n"), std::string::npos)
+        << read(settings() / "debug.kdz");
+    EXPECT_TRUE(fs::is_empty(work));  // nothing written where it was started
+
+    // The drum document, its line column showing names rather than "10 36".
+    Context ctx;
+    ASSERT_TRUE(load_document(ctx, (settings() / "defaults.kdz").string()).ok);
+    EXPECT_EQ(ctx.settings.line_info_mode, 0);
+    EXPECT_GT(ctx.patterns[0].note_count, 0);
+    EXPECT_EQ(ctx.patterns[0].lines[0].channel, 9);
+
+    std::ofstream(settings() / "defaults.kdz", std::ios::trunc) << "the user's own";
+    fs::remove(settings() / "kadenzo.sed");
+    for (const auto& e : fs::directory_iterator(settings()))
+        if (e.path().extension() == ".drv") fs::remove(e.path());
+    ASSERT_EQ(run({"--headless", "--script", script("wait 50\n")}).exit_code, 0);
+    EXPECT_EQ(read(settings() / "defaults.kdz"), "the user's own");
 }
 
 // The first start creates the settings folder and fills it; without a sound
@@ -101,6 +140,7 @@ TEST_F(InstalledProgramTest, StartedFromAnEmptyDirectoryItUsesTheSettingsFolder)
     EXPECT_TRUE(fs::exists(settings() / "kadenzo.ibk"));
 
     fs::copy_file(settings() / "monitor.drv", settings() / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    fs::remove(settings() / "defaults.kdz");  // the built-in blank document, whose grid the clicks below know
     // Kick on divisions 0 and 8, snare on 4 of the built-in 4 x 4 grid; then
     // "Save Kadenzo File" under the name "song"; -debug writes its report.
     const ProgramRun second = run({"--headless", "--script",

@@ -315,3 +315,47 @@ TEST_F(OfflineRenderTest, TheBankAndItsSoundFontAreReadSafelyAndTheirFaultsNamed
 
 }  // namespace
 }  // namespace kadenzo::test
+
+namespace kadenzo::test {
+namespace {
+
+// "Save Audio File..." in the window writes what --render-wav writes for the
+// same document: the score from the score page, three bars of the current
+// pattern (with auto fill, drawn from the same seed) from the pattern page.
+// The Files menu is opened by a click and the entry chosen by a click.
+TEST_F(OfflineRenderTest, SaveAudioFileWritesWhatRenderWavWrites) {
+    ctx->settings.auto_fill_enabled = 1;
+    ctx->patterns[1].lines[2].fill_percent = 50;
+    ASSERT_TRUE(insert_note(*ctx, 1, 0, 0, 1, 0, false));
+    ASSERT_TRUE(insert_note(*ctx, 0, 1, 4, 1, 0, false));
+    ctx->settings.current_pattern = 1;
+    ctx->score.pat[0] = 0;
+    ctx->score.pat[1] = 1;
+    ctx->score.pat[2] = 0;
+    save("song.kdz");
+    // The window's run needs a driver that opens; the render plays any through the synthesizer.
+    fs::copy_file(kRunDir / "monitor.drv", dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    const std::string shots = (dir / "shots").string();
+    fs::create_directory(shots);
+    // Files is the first title (x 40); "     Audio File..." its tenth entry on
+    // the pattern page (y 183) and its seventh on the score page (y 228).
+    const std::string script =
+        "click 40 337\nwait 100\nshot " + shots + "/menu.png\nclick 100 183\nwait 200\n"
+        "click 276 121\ntype \"3\"\nkey Enter\ntype \"bars\"\nwait 100\nshot " + shots + "/dialog.png\n"
+        "key Enter\nwait 300\n"
+        "key Alt-F2\nwait 300\nclick 40 337\nwait 100\nclick 100 228\nwait 200\nkey Delete\ntype \"song\"\nkey Enter\nwait 300\n";
+    std::ofstream(dir / "session.kds") << script;
+    const ProgramRun run = render({"--headless", "--script", (dir / "session.kds").string(), "song.kdz"});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    ASSERT_EQ(render({"--render-wav", "bars-cli.wav", "--pattern", "2", "--bars", "3", "song.kdz"}).exit_code, 0);
+    ASSERT_EQ(render({"--render-wav", "song-cli.wav", "song.kdz"}).exit_code, 0);
+    const auto bars = bytes_of(dir / "bars.wav");
+    EXPECT_GE(wav_frames(bars), 3 * 2 * kRate);  // three bars of 4/4 at 120
+    EXPECT_TRUE(bars == bytes_of(dir / "bars-cli.wav"));
+    const auto song = bytes_of(dir / "song.wav");
+    EXPECT_GE(wav_frames(song), 3 * 2 * kRate);
+    EXPECT_TRUE(song == bytes_of(dir / "song-cli.wav"));
+}
+
+}  // namespace
+}  // namespace kadenzo::test

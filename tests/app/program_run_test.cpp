@@ -108,7 +108,7 @@ int peak(const std::vector<int16_t>& left, std::size_t from, std::size_t to) {
     return p;
 }
 
-// The same beat through the synthesizer rendered into kadenzo.wav: at tempo
+// The same beat through the synthesizer recorded into kadenzo-001.wav: at tempo
 // 60 the four notes start one second apart, each where the sound rises.
 TEST_F(ProgramRunTest, ABeatDrawnOnThePatternPageSoundsInTimeThroughTheSynthesizer) {
     if (!fs::exists(kRunDir / "kadenzo.ibk")) GTEST_SKIP() << "no SoundFont installed";
@@ -121,7 +121,7 @@ TEST_F(ProgramRunTest, ABeatDrawnOnThePatternPageSoundsInTimeThroughTheSynthesiz
     const test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", s}, d);
     ASSERT_EQ(run.exit_code, 0) << run.output;
 
-    std::ifstream in(dir / "kadenzo.wav", std::ios::binary);
+    std::ifstream in(dir / "kadenzo-001.wav", std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(bytes.size(), 44u);
     std::vector<int16_t> left;

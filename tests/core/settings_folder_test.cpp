@@ -25,7 +25,7 @@ protected:
         root = fs::path(::testing::TempDir()) / ("settings_folder_" + std::to_string(::getpid()));
         fs::remove_all(root);
         for (const char* d : {"start", "data", "config"}) fs::create_directories(root / d);
-        for (const char* f : {"synth.drv", "monitor.drv", "kadenzo.ibk", "qav001a.fnt"})
+        for (const char* f : {"synth.drv", "monitor.drv", "kadenzo.ibk", "qav001a.fnt", "rock.kit", "defaults.kdz"})
             std::ofstream(root / "data" / f) << f;
         std::ofstream(root / "data" / "kadenzo.sed") << "the builder's choice";
     }
@@ -64,6 +64,8 @@ TEST_F(SettingsFolderTest, ThePerUserFolderIsCreatedAndSeededWithTheSynthesizerI
     EXPECT_EQ(read(folder.dir / "monitor.drv"), "monitor.drv");
     EXPECT_EQ(read(folder.dir / "kadenzo.ibk"), "kadenzo.ibk");
     EXPECT_EQ(read(folder.dir / "kadenzo.sed"), "synth.drv");
+    EXPECT_EQ(read(folder.dir / "rock.kit"), "rock.kit");
+    EXPECT_EQ(read(folder.dir / "defaults.kdz"), "defaults.kdz");
     EXPECT_FALSE(fs::exists(folder.dir / "qav001a.fnt"));  // fonts stay in the data directory
 
     // The user's choice survives the next start: a seeded folder is left alone.
@@ -72,6 +74,18 @@ TEST_F(SettingsFolderTest, ThePerUserFolderIsCreatedAndSeededWithTheSynthesizerI
     EXPECT_EQ(choose().dir, folder.dir);
     EXPECT_EQ(read(folder.dir / "kadenzo.sed"), "monitor.drv");
     EXPECT_FALSE(fs::exists(folder.dir / "synth.drv"));
+}
+
+// A folder the user began by hand keeps its files: seeding only adds.
+TEST_F(SettingsFolderTest, SeedingNeverReplacesTheUsersFiles) {
+    fs::create_directories(root / "config" / "kadenzo");
+    std::ofstream(root / "config" / "kadenzo" / "defaults.kdz") << "the user's own";
+    std::ofstream(root / "config" / "kadenzo" / "rock.kit") << "the user's kit";
+    const SettingsFolder folder = choose();
+    ASSERT_EQ(folder.dir, root / "config" / "kadenzo");
+    EXPECT_EQ(read(folder.dir / "defaults.kdz"), "the user's own");
+    EXPECT_EQ(read(folder.dir / "rock.kit"), "the user's kit");
+    EXPECT_EQ(read(folder.dir / "kadenzo.sed"), "synth.drv");
 }
 
 TEST_F(SettingsFolderTest, AFolderThatCannotBeCreatedIsReportedAndTheStartDirectoryServes) {

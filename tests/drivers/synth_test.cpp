@@ -87,7 +87,7 @@ protected:
         clock_.set(t0_ + at_ns + 33'000'000);
         ASSERT_EQ(wav_->send_3(status, key, 0, 0x01, t0_ + at_ns + 30'000'000), 1);
     }
-    Wav recording() const { return read_wav(dir_.path() / "kadenzo.wav"); }
+    Wav recording(const char* name = "kadenzo-001.wav") const { return read_wav(dir_.path() / name); }
 
     TempDir dir_;
     FakeClock clock_;
@@ -99,14 +99,15 @@ TEST_F(WavfileTest, NotesStartAtTheirSendTimes) {
     int attack = static_cast<int>(*first_sounding(reference_snare(4096), 0));
     t0_ = clock_.now();
     ASSERT_EQ(wav_->open(nullptr), 1);
+    wav_->playing(true, t0_);
     const int64_t times_ns[] = {100'012'300, 1'100'500'000, 2'103'300'000, 3'000'000'000};
     for (int64_t t : times_ns) {
         note(t);
-        // Written beside the target, which appears only when the driver closes.
-        EXPECT_FALSE(std::filesystem::exists(dir_.path() / "kadenzo.wav"));
+        // Written beside the target, which appears only when playback stops.
+        EXPECT_FALSE(std::filesystem::exists(dir_.path() / "kadenzo-001.wav"));
     }
     clock_.set(t0_ + 3'500'000'000);
-    ASSERT_EQ(wav_->close(), 1);
+    ASSERT_EQ(wav_->close(), 1);  // a close while playing finishes the recording too
 
     Wav w = recording();
     EXPECT_EQ(w.format, 1);
@@ -141,6 +142,7 @@ TEST_F(WavfileTest, PercussionModePlaysDrumsOnEveryChannel) {
     ASSERT_EQ(wav_->set_special(2, &percussion), 1);
     t0_ = clock_.now();
     ASSERT_EQ(wav_->open(nullptr), 1);
+    wav_->playing(true, t0_);
     note(at_ns, 0x90, 38);  // channel 1
     wav_->close();
     Wav w = recording();
@@ -152,6 +154,43 @@ TEST_F(WavfileTest, PercussionModePlaysDrumsOnEveryChannel) {
                                       std::abs(w.left[static_cast<std::size_t>(frame + i)] - snare[static_cast<std::size_t>(i)]));
     }
     EXPECT_LE(largest_difference, 2);  // the snare, not a piano
+}
+
+// Nothing is recorded while stopped; each playback is one file, complete
+// (with its ring-out) as soon as it stops, under the next free number, so a
+// file of the user's is never written over.
+TEST_F(WavfileTest, EachPlaybackIsOneFileAndIdleTimeIsNotRecorded) {
+    int attack = static_cast<int>(*first_sounding(reference_snare(4096), 0));
+    std::ofstream(dir_.path() / "kadenzo-002.wav") << "the user's";
+    t0_ = clock_.now();
+    ASSERT_EQ(wav_->open(nullptr), 1);
+    clock_.set(t0_ + 100'000'000);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "kadenzo-001.wav"));  // stopped: nothing recorded
+    const struct {
+        int64_t start_ns, note_ns, stop_ns;
+        const char* file;
+    } plays[] = {{600'000'000'000, 600'500'000'000, 601'000'000'000, "kadenzo-001.wav"},
+                 {601'500'000'000, 601'600'000'000, 602'000'000'000, "kadenzo-003.wav"}};
+    for (const auto& play : plays) {
+        SCOPED_TRACE(play.file);
+        clock_.set(t0_ + play.start_ns);
+        wav_->playing(true, t0_ + play.start_ns);
+        note(play.note_ns);
+        clock_.set(t0_ + play.stop_ns);
+        wav_->playing(false, t0_ + play.stop_ns);
+        const Wav w = recording(play.file);
+        ASSERT_EQ(w.data_size + WAV_HEADER_SIZE, w.file_size);
+        const int64_t length = ns_to_frames(play.stop_ns - play.start_ns + WavfileBackend::TAIL_NS, RATE);
+        EXPECT_NEAR(static_cast<double>(w.left.size()), static_cast<double>(length), 64.0);
+        const auto onset = first_sounding(w.left, 0);
+        ASSERT_TRUE(onset);
+        EXPECT_NEAR(static_cast<double>(*onset), static_cast<double>(ns_to_frames(play.note_ns - play.start_ns, RATE) + attack), 64.0);
+    }
+    EXPECT_EQ(read_file(dir_.path() / "kadenzo-002.wav").size(), 10u);
+    ASSERT_EQ(wav_->close(), 1);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) files += e.path().extension() == ".wav";
+    EXPECT_EQ(files, 3);  // nothing more at the close
 }
 
 TEST(SynthRenderer, MelodicAndPercussionBanks) {
@@ -236,7 +275,8 @@ TEST(SynthBackends, MissingBankFailsOpen) {
         for (const std::string& part : c.reason)
             EXPECT_NE(wav.last_error().find(part), std::string::npos) << c.what << ": " << wav.last_error();
         EXPECT_EQ(wav.send_3(0x99, 38, 100, 1, 0), 0) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(dir.path() / "kadenzo.wav")) << c.what;
+        wav.playing(true, 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "kadenzo-001.wav")) << c.what;
     }
 }
 

@@ -157,6 +157,17 @@ TEST_F(SmfImportTest, TwentyDrumsToAPatternAtMost) {
     EXPECT_STREQ(pattern(1).lines[1].name.data(), "Line 2");
 }
 
+// With the kit from the file, a drum of channel 10 gets its General MIDI
+// name; other channels and keys outside the drum map keep numbered names.
+TEST_F(SmfImportTest, AKitFromTheFileNamesTheDrumsOfChannelTen) {
+    SmfBytes b(0, 96);
+    b.track().note(0, 9, 36, 100, 1).note(0, 9, 38, 100, 1).note(0, 9, 42, 100, 1).note(0, 9, 99, 100, 1)
+        .note(0, 0, 38, 100, 1).note(0, 9, 81, 100, 1);
+    ASSERT_EQ(import(b.bytes()), ImportOutcome::imported);
+    const char* expected[] = {"Kick", "Snare", "Closed Hat", "Line 4", "Line 5", "Open Tri", "Line 7"};
+    for (int i = 0; i < 7; ++i) EXPECT_STREQ(pattern(0).lines[i].name.data(), expected[i]) << i;
+}
+
 TEST_F(SmfImportTest, TimeSignaturesSetTheMetersFromTheirMeasureOn) {
     SmfBytes b(1, 96);
     b.track().time_signature(0, 4, 2, 24).time_signature(768, 3, 2, 24);

@@ -60,11 +60,13 @@ protected:
     }
 };
 
+// A tap presses and releases in one step: it is still seen pressed, then released.
 TEST_F(HeadlessRun, ClickIsSeenPressedThenReleased) {
-    start("click 100 50\nrclick 0 347\n");
+    start("click 100 50\nrclick 0 347\ntap 20 30\n");
     const Seen seen = run();
-    const std::vector<MouseState> expected = {
-        {0, 0, 0}, {100, 297, BUTTON_LEFT}, {100, 297, 0}, {0, 0, BUTTON_RIGHT}, {0, 0, 0}};
+    const std::vector<MouseState> expected = {{0, 0, 0},           {100, 297, BUTTON_LEFT}, {100, 297, 0},
+                                              {0, 0, BUTTON_RIGHT}, {0, 0, 0},              {20, 317, BUTTON_LEFT},
+                                              {20, 317, 0}};
     EXPECT_EQ(seen.mouse, expected);
     EXPECT_TRUE(platform.quit_requested());
 }
@@ -180,13 +182,23 @@ TEST(Headless, PresentCountsOnlyChanges) {
     EXPECT_EQ(platform.present_count(), 3u);
 }
 
+// A press and release between two reads (a tap): every read up to the next
+// wait sees the button held, as the loops that read the mouse and then follow
+// the held button expect; that wait returns at once and shows the release.
 TEST(Headless, QuickClickIsNotLost) {
     HeadlessPlatform platform(720, 348);
     platform.move_mouse(800, -3);  // clamped to the device
     platform.press(BUTTON_LEFT);
     platform.release(BUTTON_LEFT);
+    platform.move_mouse(10, 20);
     EXPECT_EQ(platform.mouse(), (MouseState{719, 0, BUTTON_LEFT}));
-    EXPECT_EQ(platform.mouse(), (MouseState{719, 0, 0}));
+    EXPECT_EQ(platform.mouse(), (MouseState{719, 0, BUTTON_LEFT}));
+    const auto start = Clock::now();
+    platform.wait(60000);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(platform.mouse(), (MouseState{719, 0, 0}));  // released where it was pressed
+    platform.wait(0);
+    EXPECT_EQ(platform.mouse(), (MouseState{10, 20, 0}));  // then the pointer catches up
 }
 
 TEST(Headless, WakeFromAnotherThreadEndsTheWait) {

@@ -144,7 +144,13 @@ TEST_F(DummyDisplayWindow, MouseInDevicePixelsWithButtons) {
     push(e);
     e.type = SDL_MOUSEBUTTONUP;
     push(e);
-    EXPECT_EQ(platform->mouse(), (MouseState{719, 0, BUTTON_RIGHT}));  // the quick click is kept once
+    // The quick click is seen held by every read until the next wait, which
+    // returns at once with the release.
+    EXPECT_EQ(platform->mouse(), (MouseState{719, 0, BUTTON_RIGHT}));
+    EXPECT_EQ(platform->mouse(), (MouseState{719, 0, BUTTON_RIGHT}));
+    const auto start = std::chrono::steady_clock::now();
+    platform->wait(60000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(platform->mouse(), (MouseState{719, 0, 0}));
 }
 

@@ -2,6 +2,7 @@
 // a trace, the two lit cells of each step, the timer it starts and gives
 // back, and the steps drawn only when the timer has asked for them.
 #include "ui/busy.h"
+#include "ui/progress_box.h"
 
 #include "toolkit_test_util.h"
 #include "ui/draw.h"
@@ -87,6 +88,32 @@ TEST_F(BusyTest, PollingRunsThePlaybackTick) {
     busy_poll(*tk);
     EXPECT_EQ(ticks, before + 1);
     busy_hide(*tk);
+}
+
+}  // namespace
+}  // namespace kadenzo::ui
+
+namespace kadenzo::ui {
+namespace {
+
+// The progress box of a long render: the bar filled as far as the share
+// done, the percentage under it, and the screen given back without a trace.
+TEST_F(BusyTest, TheProgressBoxFillsItsBarAndLeavesNoTrace) {
+    const std::vector<uint8_t> before = pixels();
+    const gfx::Rect bar_inside(231, 164, 489, 178);
+    {
+        ProgressBox box(*tk, "Saving song.wav");
+        EXPECT_EQ(count_of(bar_inside, kForeground), 0);
+        box.show(42, 100);
+        const int filled = count_of(bar_inside, kForeground);
+        EXPECT_NEAR(filled, bar_inside.width() * bar_inside.height() * 42 / 100, 2 * bar_inside.height());
+        EXPECT_GT(count_of(gfx::Rect(340, 144, 380, 157), kForeground), 10);  // "42%"
+        present(*tk);
+        EXPECT_EQ(platform.screenshot(testing::TempDir() + "progress_box.png"), "");
+        box.show(100, 100);
+        EXPECT_EQ(count_of(bar_inside, kForeground), bar_inside.width() * bar_inside.height());
+    }
+    EXPECT_EQ(pixels(), before);
 }
 
 }  // namespace

@@ -52,6 +52,13 @@ protected:
         draw_field(*tk, kField, text);
         return pixels() == now;
     }
+    // getchar's field: the text with the cursor after it.
+    bool field_shows_text_and_cursor(const std::string& text) {
+        const auto now = pixels();
+        draw_field(*tk, kField, text);
+        draw_text_cursor(*tk, kField, kField.x1 + text_width(*tk, " ") + text_width(*tk, text), true);
+        return pixels() == now;
+    }
 };
 
 struct NumboxCase {
@@ -174,7 +181,7 @@ TEST_F(EntryTest, GetcharReturnsWhatTheCallerMustActOn) {
         if (c.key) platform.push_key(*c.key);
         EXPECT_EQ(ui::getchar(*tk, kField, 4, s), c.result);
         EXPECT_STREQ(s.data(), c.after);
-        EXPECT_TRUE(field_shows_text(c.after));
+        EXPECT_TRUE(field_shows_text_and_cursor(c.after));
     }
 }
 
@@ -183,7 +190,7 @@ TEST_F(EntryTest, GetcharsFirstKeyReplacesTheShownDefault) {
     std::array<char, 9> s{};
     platform.type_text("a");
     EXPECT_EQ(ui::getchar(*tk, kField, 8, s), 0);
-    EXPECT_TRUE(field_shows_text("a"));
+    EXPECT_TRUE(field_shows_text_and_cursor("a"));
 }
 
 TEST_F(EntryTest, BadMaxcharEndsTheProgram) {

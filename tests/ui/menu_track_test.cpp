@@ -59,11 +59,11 @@ TEST_F(MenuTrack, ReleaseChoosesTheHighlightedEntryOrTheTitleUnderThePointer) {
          step("move", kEditX, kTitleY) + step("move", 300, entry_y(9)) + step("release", 300, entry_y(9)), P::kEdit,
          P::edit::kSortLines},
         {"dragged back to the first title", kEditX,
-         step("move", kPageX, kTitleY) + step("move", kFilesX, kTitleY) + step("release", 30, entry_y(10)), P::kFiles,
+         step("move", kPageX, kTitleY) + step("move", kFilesX, kTitleY) + step("release", 30, entry_y(P::files::kDeleteFiles)), P::kFiles,
          P::files::kDeleteFiles},
         {"moved off the highlighted entry before release", kFilesX,
          step("move", 100, entry_y(0)) + step("move", 100, entry_y(1)) + step("release", 100, entry_y(4)), -1, -1},
-        {"script ends with the button held: a release", kFilesX, step("move", 100, entry_y(15)), P::kFiles,
+        {"script ends with the button held: a release", kFilesX, step("move", 100, entry_y(P::files::kQuit)), P::kFiles,
          P::files::kQuit},
     };
     for (const ChoiceRow& row : rows) {
@@ -73,6 +73,47 @@ TEST_F(MenuTrack, ReleaseChoosesTheHighlightedEntryOrTheTitleUnderThePointer) {
         EXPECT_EQ(tk->mbar.chosen_menu, row.menu);
         EXPECT_EQ(tk->mbar.chosen_item, row.item);
     }
+}
+
+// A click on a title (press and release on it) leaves its menu open, as on
+// any desktop: a click on an entry chooses it, Esc or a click elsewhere
+// closes it, the arrow keys move the highlight and Enter chooses.
+TEST_F(MenuTrack, AClickOnATitleKeepsItsMenuOpenUntilAChoiceOrEscape) {
+    const std::string open = step("release", kFilesX, kTitleY);
+    const std::vector<ChoiceRow> rows = {
+        {"a click on an entry", kFilesX, open + step("click", 100, entry_y(5)), P::kFiles, P::files::kSaveDocument},
+        {"a click on a disabled entry, then on an enabled one", kSettingsX,
+         step("release", kSettingsX, kTitleY) + step("click", 300, entry_y(13)) + step("click", 300, entry_y(0)),
+         P::kSettings, P::settings::kPatternMeter},
+        {"Esc", kFilesX, open + "key Esc\n", P::kFiles, -1},
+        {"a click elsewhere", kFilesX, open + step("click", 600, 100), -1, -1},
+        {"a click on its title again", kFilesX, open + step("click", kFilesX, kTitleY), P::kFiles, -1},
+        {"a click on another title, then an entry there", kFilesX,
+         open + step("click", kEditX, kTitleY) + step("click", 300, entry_y(9)), P::kEdit, P::edit::kSortLines},
+        {"Down twice, then Enter", kFilesX, open + "key Down\nkey Down\nkey Enter\n", P::kFiles,
+         P::files::kLoadDrumKit},
+        {"Up from the top wraps to the last entry", kFilesX, open + "key Up\nkey Enter\n", P::kFiles,
+         P::files::kQuit},
+        {"Right opens the next menu", kFilesX, open + "key Right\nkey Down\nkey Enter\n", P::kPage,
+         page_menu::kScorePage},
+        {"the pointer highlights where it moves", kFilesX, open + step("move", 100, entry_y(6)) + "key Enter\n",
+         P::kFiles, P::files::kSaveDrumKit},
+    };
+    for (const ChoiceRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        show_page_bar(0);
+        const std::vector<uint8_t> before = pixels();
+        track(row.press_x, kTitleY, row.script);
+        EXPECT_EQ(tk->mbar.chosen_menu, row.menu);
+        EXPECT_EQ(tk->mbar.chosen_item, row.item);
+        EXPECT_TRUE(pixels() == before) << "the menu was not closed cleanly";
+    }
+    // How it looks, kept for the eye: the Files menu open after a click.
+    show_page_bar(0);
+    kit.show_pointer();
+    const std::string shot = testing::TempDir() + "menu_files_clicked_open.png";
+    track(kFilesX, kTitleY, open + step("move", 160, entry_y(9)) + "shot " + shot + "\nkey Esc\n");
+    EXPECT_TRUE(platform.script_errors().empty());
 }
 
 TEST_F(MenuTrack, APressOffTheTitlesOrWithoutAButtonOpensNothing) {
