@@ -34,7 +34,6 @@ constexpr int kField = 0;
 constexpr int kCancel = 1;
 constexpr int kAction = 2;
 constexpr int kBars = 3;  // "Save Audio File" on the pattern page: how many bars of the pattern
-constexpr int kPatternPage = 0;
 
 struct FileKind {
     const char* title;
@@ -97,7 +96,7 @@ private:
     Outcome prepare_save();
     Outcome load_document();
     Outcome kit_result(int result);
-    bool asks_bars() const { return kind_ == FILE_SAVE_AUDIO && ctx_.settings.current_page == kPatternPage; }
+    bool asks_bars() const { return kind_ == FILE_SAVE_AUDIO && ctx_.settings.current_page == PageId::pattern; }
     void draw_bars();
     void click_bars();
     bool message(int n) { return ctx_.hooks.show_message && ctx_.hooks.show_message(ctx_, n); }

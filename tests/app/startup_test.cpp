@@ -162,7 +162,8 @@ TEST_F(ProgramTest, DebugReportWithItsEightLines) {
     install_monitor_driver();
     ASSERT_EQ(start({"-debug"}), -1);
     const auto lines = lines_of(dir / "debug.kdz");
-    ASSERT_EQ(lines.size(), 8u);
+    // The eight lines, then the timing priority playback obtained.
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], "Mouse          :  32 / 0x20");
     EXPECT_EQ(lines[1], "Graphics Card  : 8192 / 0x2000");
     EXPECT_EQ(lines[2], "Screen Coords  : 720x348");
@@ -171,6 +172,7 @@ TEST_F(ProgramTest, DebugReportWithItsEightLines) {
     EXPECT_EQ(lines[5], "Input    Ports : 0x1");
     EXPECT_EQ(lines[6], "File Loaded    : defaults.kdz");
     EXPECT_EQ(lines[7].rfind("Memory Avail   : ", 0), 0u);
+    EXPECT_EQ(lines[8].rfind("Timing Prio    : ", 0), 0u);
     program.reset();
 
     // Without a driver and a document; and "-DEBUG" is no debug switch.
@@ -178,7 +180,7 @@ TEST_F(ProgramTest, DebugReportWithItsEightLines) {
     std::filesystem::remove(dir / "defaults.kdz");
     ASSERT_EQ(start({"/e:2", "-debug"}), -1);
     const auto bare = lines_of(dir / "debug.kdz");
-    ASSERT_EQ(bare.size(), 8u);
+    ASSERT_EQ(bare.size(), 9u);
     EXPECT_EQ(bare[1], "Graphics Card  : 544 / 0x220");
     EXPECT_EQ(bare[2], "Screen Coords  : 640x350");
     EXPECT_EQ(bare[3], "Interface Avail: -1");

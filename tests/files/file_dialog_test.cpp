@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "document_sample.h"
+#include "core/redraw_flags.h"
 #include "files/document_file.h"
 #include "files_test_util.h"
 #include "gfx/kit.h"
@@ -68,6 +69,8 @@ protected:
     // The name field showing text, drawn the way every field is.
     std::vector<uint32_t> field_showing(const std::string& text) {
         ui::draw_field(*tk, kNameField, text);
+        // The emptied field takes keys: its cursor stands at the start.
+        ui::draw_text_cursor(*tk, kNameField, kNameField.x1 + ui::text_width(*tk, " "), true);
         ui::present(*tk);
         EXPECT_EQ(platform.screenshot("reference.png"), "");
         return field_in("reference.png");

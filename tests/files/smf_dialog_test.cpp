@@ -81,6 +81,8 @@ protected:
     }
     std::vector<uint32_t> field_showing(const std::string& text) {
         ui::draw_field(*tk, kNameField, text);
+        // The emptied field takes keys: its cursor stands at the start.
+        ui::draw_text_cursor(*tk, kNameField, kNameField.x1 + ui::text_width(*tk, " "), true);
         ui::present(*tk);
         EXPECT_EQ(platform.screenshot("reference.png"), "");
         return field_in("reference.png");

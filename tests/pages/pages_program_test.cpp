@@ -119,7 +119,7 @@ TEST_F(PagesProgramTest, FilesAreDeletedAndRenamedFromTheFilesMenus) {
     test::write_bytes((dir / "b.txt").string(), {'b'});
     // The pattern page's "Delete Files..." on the first file listed (a.txt),
     // then the librarian's "Rename Files..." on the next (b.txt).
-    run("drag 40 337 50 171\nwait 100\nclick 300 255\nkey Enter\nkey Esc\nkey Alt-F3\nwait 100\n"
+    run("drag 40 337 50 156\nwait 100\nclick 300 255\nkey Enter\nkey Esc\nkey Alt-F3\nwait 100\n"
         "drag 40 337 50 216\nwait 100\nclick 300 255\ntype \"renamed.txt\"\nkey Enter\nkey Esc\n");
     EXPECT_FALSE(fs::exists(dir / "a.txt"));
     EXPECT_FALSE(fs::exists(dir / "b.txt"));

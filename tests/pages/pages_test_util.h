@@ -73,7 +73,7 @@ protected:
         seen_ = calls.size();
         return out;
     }
-    pattern::PageServices services;
+    PageServices services;
     std::unique_ptr<LibrarianPage> librarian;
     std::unique_ptr<NotepadPage> notepad;
     std::vector<int> messages;
