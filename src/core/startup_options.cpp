@@ -97,19 +97,39 @@ std::optional<DeviceCodes> read_settings_file(const std::string& path) {
     return codes;
 }
 
-bool write_settings_file(const std::string& path, const DeviceCodes& codes) {
+ClockSync read_clock_sync(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[8];
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return ClockSync::none;
+    if ((b[0] | b[1] << 8) != kSettingsMagic) return ClockSync::none;
+    const int word = b[6] | b[7] << 8;
+    if (word == static_cast<int>(ClockSync::link)) return ClockSync::link;
+    if (word == static_cast<int>(ClockSync::jack)) return ClockSync::jack;
+    return ClockSync::none;  // unknown words from a later version: the document's clock
+}
+
+std::optional<ClockSync> clock_sync_named(const std::string& word) {
+    if (word == "internal") return ClockSync::none;
+    if (word == "link") return ClockSync::link;
+    if (word == "jack") return ClockSync::jack;
+    return std::nullopt;
+}
+
+bool write_settings_file(const std::string& path, const DeviceCodes& codes, ClockSync sync) {
     auto word = [](int v, unsigned char* out) {
         out[0] = static_cast<unsigned char>(v & 0xFF);
         out[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
     };
-    unsigned char b[6];
+    unsigned char b[8];
     word(kSettingsMagic, b);
     word(codes.mouse_type, b + 2);
     word(codes.graphics_device, b + 4);
+    word(static_cast<int>(sync), b + 6);
+    const std::streamsize size = sync == ClockSync::none ? 6 : 8;
     std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out.write(reinterpret_cast<const char*>(b), sizeof b) || !out.flush()) {
+        if (!out.write(reinterpret_cast<const char*>(b), size) || !out.flush()) {
             std::remove(tmp.c_str());
             return false;
         }

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "playback/clock_engine.h"
+#include "playback/clock_sync.h"
 #include "playback/driver_manager.h"
 
 namespace kadenzo {
@@ -76,6 +77,8 @@ struct Playback {
     std::function<void()> wait_for_tick;
 
     bool hand_clock = false;
+    // The outside tempo source the clock follows, if any.
+    ClockSyncState sync;
     // The driver the clock thread sends its 0xF8 to, fixed when a playback
     // starts (0 = none).
     std::atomic<uint16_t> clock_driver{0};
