@@ -15,8 +15,10 @@ namespace {
 
 // How often the source is looked at while nothing is reported.
 constexpr int64_t kLookEveryNs = 20'000'000;
-// A start seen this late still takes the downbeat it was meant for.
-constexpr int64_t kStartGraceNs = 30'000'000;
+// A start seen this late still takes the downbeat it was meant for (the
+// divisions whose time has passed by then are skipped, the rest are on
+// the grid): a transport started on a bar is heard from that bar.
+constexpr int64_t kStartGraceNs = 150'000'000;
 // Kadenzo's own start is asked for this far ahead, so its first notes go
 // out on time.
 constexpr int64_t kOwnStartLeadNs = 10'000'000;
@@ -95,8 +97,10 @@ void look(Playback& pb, int64_t now) {
     s.source_playing = state.playing;
     const bool running = s.following && pb.ctx.play.playing.load() != 0;
     if (running && !state.playing && s.stop_at_ns < 0) {
-        // A stop by the source ends the playback on the next downbeat.
-        s.stop_at_ns = beat_time_ns(point, next_downbeat(beat_at_ns(point, now), s.quantum));
+        // A stop by a session's peer ends the playback on the next downbeat;
+        // a stopped transport stands still, so it ends at once.
+        s.stop_at_ns = source_is_transport(state) ? now
+                                                  : beat_time_ns(point, next_downbeat(beat_at_ns(point, now), s.quantum));
     }
     if (running && state.playing) follow_grid(pb, state, point, now);
 }
