@@ -128,7 +128,7 @@ std::unique_ptr<TempoSource> open_jack_transport(double bpm, std::function<void(
     jack_status_t status{};
     jack_client_t* client = jack_client_open("Kadenzo Transport", JackNoStartServer, &status);
     if (client == nullptr) {
-        reason = (status & JackServerFailed) != 0 ? "no JACK server is running" : "can't connect to the JACK server";
+        reason = (status & JackServerFailed) != 0 ? "No JACK server is running" : "Can't connect to the JACK server";
         return nullptr;
     }
     return std::make_unique<JackTransport>(client, bpm, std::move(on_change));

@@ -97,13 +97,16 @@ void ClockDialog::draw() {
         draw_status("Link Peers: " + std::to_string(std::max(peers, 0)));
 }
 
-// Two lines under the choices: the Link peers, or why a source was refused.
+// Two lines under the choices: the Link peers, or why a source was refused,
+// broken at a space.
 void ClockDialog::draw_status(const std::string& text) {
+    std::size_t cut = text.size() <= kStatusChars ? text.size() : text.rfind(' ', kStatusChars);
+    if (cut == std::string::npos || cut == 0) cut = std::min(text.size(), kStatusChars);
+    const std::string lines[2] = {text.substr(0, cut), text.substr(std::min(text.size(), cut + 1), kStatusChars)};
     for (int line = 0; line < 2; ++line) {
         const int y = 146 - 14 * line;
         ui::erase_box(tk_, gfx::Rect{214, y - 3, 414, y + 10});
-        const std::size_t from = line * kStatusChars;
-        if (from < text.size()) ui::draw_text(tk_, 222, y, text.substr(from, kStatusChars));
+        ui::draw_text(tk_, 222, y, lines[line]);
     }
 }
 
