@@ -35,27 +35,41 @@ using namespace kadenzo;
 using drivers::steady_now_ns;
 namespace fs = std::filesystem;
 
-// The page loop for `seconds`: playback ticks and the tempo source's polls.
-void run_page_loop(Playback& pb, double seconds) {
+// The peer's grid as it stood over time: Link goes on measuring the time
+// between the peers, so a note is measured against the grid of its moment.
+std::vector<BeatPoint> peer_grids;
+
+// The page loop for `seconds`: playback ticks and the tempo source's polls,
+// and the peer's grid every pass.
+void run_page_loop(Playback& pb, drivers::TempoSource& peer, double seconds) {
     const int64_t end = steady_now_ns() + static_cast<int64_t>(seconds * 1e9);
     while (steady_now_ns() < end) {
         pb.sleep_until_tick(20);
         poll_playback(pb);
         sync_transport_poll(pb);
+        const drivers::SourceState s = peer.capture(steady_now_ns(), 4.0);
+        peer_grids.push_back({s.tempo_bpm, s.beat, s.at_ns});
     }
+}
+
+const BeatPoint& grid_at(int64_t ns) {
+    auto it = std::lower_bound(peer_grids.begin(), peer_grids.end(), ns,
+                               [](const BeatPoint& g, int64_t t) { return g.at_ns < t; });
+    return it == peer_grids.end() ? peer_grids.back() : *it;
 }
 
 // |note time - the peer's sixteenth nearest to it| in us, less the latency.
 void report(const char* name, const std::vector<drivers::ProbeEvent>& notes, drivers::JackProbe& recorder,
-            const BeatPoint& grid, int64_t latency, int64_t from_ns, int64_t to_ns) {
+            int64_t latency, int64_t from_ns, int64_t to_ns) {
     std::vector<double> errors;
     double sum = 0;
     for (const drivers::ProbeEvent& e : notes) {
         if (e.length != 3 || (e.bytes[0] & 0xF0) != 0x90 || e.bytes[2] == 0) continue;
         // The grid in JACK time: the peer's steady times shifted by the offset.
-        const int64_t shift = recorder.jack_time_ns(grid.at_ns) - grid.at_ns;
+        const int64_t shift = recorder.jack_time_ns(from_ns) - from_ns;
         const int64_t heard = e.time_ns - latency - shift;  // in steady time
         if (heard < from_ns || heard > to_ns) continue;
+        const BeatPoint& grid = grid_at(heard);
         const double beat = std::round(beat_at_ns(grid, heard) * 4.0) / 4.0;
         const double error_us = static_cast<double>(heard - beat_time_ns(grid, beat)) / 1000.0;
         errors.push_back(std::fabs(error_us));
@@ -105,28 +119,25 @@ int run(double seconds) {
     if (const std::string why = choose_clock_sync(pb, ClockSync::link); !why.empty())
         return std::fprintf(stderr, "%s\n", why.c_str()), 1;
     // Link measures the time between the peers for a while after they meet.
-    run_page_loop(pb, 3.0);
+    run_page_loop(pb, *peer, 3.0);
     std::printf("Link phase at the port: Kadenzo (JACK driver, 48 kHz, 256-frame periods, latency %.2f ms) "
                 "against a Link peer, %d peer(s), %.0f s a phase\n",
                 double(pb.manager.backend(active_driver_id(ctx))->latency_ns()) / 1e6, peer->peers(), seconds);
     peer->request_playing(true, steady_now_ns(), 4.0);
     const int64_t start = steady_now_ns();
-    run_page_loop(pb, seconds);
-    const drivers::SourceState before = peer->capture(steady_now_ns(), 4.0);
+    run_page_loop(pb, *peer, seconds);
     const int64_t change = steady_now_ns();
     peer->set_tempo(140.0, change);
-    run_page_loop(pb, seconds);
-    const drivers::SourceState after = peer->capture(steady_now_ns(), 4.0);
+    run_page_loop(pb, *peer, seconds);
     const int64_t end = steady_now_ns();
     peer->request_playing(false, end, 4.0);
-    run_page_loop(pb, 2.5);
+    run_page_loop(pb, *peer, 2.5);
 
     const int64_t latency = pb.manager.backend(active_driver_id(ctx))->latency_ns();
     const auto notes = recorder.received();
-    report("at 123 BPM", notes, recorder, {before.tempo_bpm, before.beat, before.at_ns}, latency, start, change);
+    report("at 123 BPM", notes, recorder, latency, start, change);
     // Within one beat of the change Kadenzo takes the new tempo; measured after that.
-    report("after the peer's 140 BPM", notes, recorder, {after.tempo_bpm, after.beat, after.at_ns}, latency,
-           change + 430'000'000, end);
+    report("after the peer's 140 BPM", notes, recorder, latency, change + 430'000'000, end);
     std::printf("  Kadenzo showed %d BPM; still playing after the peer's stop: %s\n", ctx.settings.tempo,
                 ctx.play.playing != 0 ? "yes" : "no");
     release_interface(ctx, pb.manager);
