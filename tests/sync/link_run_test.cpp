@@ -88,8 +88,12 @@ TEST(LinkSession, KadenzoJoinsFollowsAndLeadsThePeer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(7500));
     const std::string joined = peer.ask("status");
     peer.send("tempo 130");  // about 4.5 s after Space
-    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
-    const std::string led = peer.ask("status");  // after Kadenzo's 140
+    // Kadenzo's 140 comes about 3 s later; a loaded machine may delay it.
+    std::string led;
+    for (int i = 0; i < 60 && led.rfind("tempo 140.00", 0) != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        led = peer.ask("status");
+    }
     peer.send("stop");
     const double stop_ms = ms_since(t0);
     const test::ProgramRun run = test::finish_program(kadenzo);
