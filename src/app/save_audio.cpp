@@ -25,14 +25,14 @@ std::string Program::save_audio_file(Context& c) {
     // The document as its file would hold it (kept off the stack: it is large).
     const auto document = std::make_unique<DocumentFile>(capture_document(c));
     plan.document_bytes = write_document(*document);
-    if (c.settings.current_page == kPatternPage) {
+    if (c.settings.current_page == PageId::pattern) {
         plan.layout = RenderLayout::pattern;
         plan.pattern = c.settings.current_pattern;
         plan.bars = c.settings.audio_bars;
     }
     ui::ProgressBox box(*tk, "Saving " + plan.wav_file);
     plan.on_progress = [&box](int done, int total) { box.show(done, total); };
-    const RenderResult result = render_to_wav(plan, env.data_dir, env.path_variable);
+    const RenderResult result = render_to_wav(plan, RenderPlaces{startup.settings_dir, env.data_dir, env.path_variable});
     if (result.ok) return "";
     std::string why = result.error;
     if (why.rfind(kProgramPrefix, 0) == 0) why.erase(0, std::string_view(kProgramPrefix).size());
