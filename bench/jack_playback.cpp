@@ -39,6 +39,7 @@
 #include "core/note_store.h"
 #include "drivers/thread_priority.h"
 #include "jack_probe.h"
+#include "sixteenths.h"
 #include "jack_test_server.h"
 #include "playback/input_callback.h"
 #include "playback/interface_setup.h"
@@ -76,22 +77,9 @@ fs::path driver_folder(const std::string& driver) {
     return dir;
 }
 
-// Sixteen lines on keys 36..51, line d with a note at division d: every
-// sixteenth sounds, and its key tells its place in the measure.
 void set_up_pattern(Context& ctx) {
     ctx.settings.tempo = 120;
-    Pattern& p = ctx.patterns[0];
-    p.beats_per_measure = 4;
-    p.divisions_per_beat = 4;
-    recompute_division_ticks(ctx.settings, p);
-    for (int d = 0; d < 16; ++d) {
-        p.lines[d].channel = 9;
-        p.lines[d].key = static_cast<int8_t>(36 + d);
-        p.lines[d].port_mask = 1;
-        insert_note(ctx, 0, d, d, 1, 0, false);
-    }
-    ctx.settings.current_page = 0;
-    ctx.settings.current_pattern = 0;
+    bench::set_up_sixteenths(ctx);
 }
 
 enum class Load { none, cpu, heavy };

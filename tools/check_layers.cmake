@@ -11,12 +11,15 @@ endif()
 # Units: a name and the paths (relative to src/) that belong to it. The first
 # unit whose pattern matches a path owns it, so the narrow patterns come first.
 set(units
-  base model formats drivers settings_dialogs playback gfx platform ui_content ui
+  base model formats link drivers settings_dialogs playback gfx platform ui_content ui
   file_dialogs score_dialogs pattern_dialogs interface_dialogs
   pattern_page score_page pages interface_page midiload app)
 set(unit_base "^core/file_access\\.")
 set(unit_model "^core/|^pattern/pattern_ops\\.|^score/score_ops\\.")
 set(unit_formats "^files/(byte_io|document_convert|document_data|document_dump|document_file|document_reader|document_tail_reader|document_writer|kit_file|pattern_access|safe_file|smf_convert|smf_data|smf_import|smf_reader|smf_writer|undo_history)\\.")
+# Ableton Link (kadenzo_link): a library of its own beside the drivers, on
+# their tempo source interface; only the program opens it.
+set(unit_link "^drivers/link_source\\.")
 set(unit_drivers "^drivers/")
 set(unit_settings_dialogs "^playback/(clock_dialog|loudness_dialog|metronome_dialog|pattern_choice|program_sets_dialog|scalings_dialog|swing_dialog|settings_dialogs)\\.")
 set(unit_playback "^playback/")
@@ -45,6 +48,7 @@ set(below_pages model formats ${engine} ${toolkit} ${dialogs})
 set(may_model "")
 set(may_formats model)
 set(may_drivers "")
+set(may_link drivers)
 set(may_playback model drivers)
 set(may_gfx "")
 set(may_platform gfx)
@@ -58,7 +62,7 @@ set(may_pattern_dialogs model formats ${toolkit} ui_content score_dialogs)
 foreach(page pattern_page score_page pages interface_page midiload)
   set(may_${page} ${below_pages})
 endforeach()
-set(may_app ${below_pages} pattern_page score_page pages interface_page midiload)
+set(may_app ${below_pages} link pattern_page score_page pages interface_page midiload)
 # The base (opening and replacing files safely) names nothing of ours, and
 # every layer may use it: the drivers write WAV files through it.
 set(may_base "")

@@ -57,6 +57,7 @@ struct StartupState {
     bool any_option = false;             // then kadenzo.ini is written at the end of start-up
     bool debug = false;
     DeviceCodes codes;
+    ClockSync clock_sync = ClockSync::none;  // kept in kadenzo.ini
     gfx::DeviceMode mode{};
     SearchPath search_path;
     std::string start_dir;               // restored when the program ends
@@ -155,6 +156,8 @@ private:
     void write_debug_report();
     void take_timing_priority();
     std::string timing_priority_text() const;
+    // The tempo source of kadenzo.ini or of --sync (clock_sync_setup.cpp).
+    void start_clock_sync();
     void store_settings_file();
     void finish_start_up();
     void progress_step(Lcg& random);

@@ -55,6 +55,9 @@ void Program::emergency_save(Context& c, bool save) {
 
 void Program::release_playback() {
     if (!playback) return;
+    // A Link session is left here: its network thread must be gone before
+    // the process's static objects are.
+    playback->sync.source.reset();
     clock_exit(playback->engine);
     // Every driver gets DRV_CLOSE, so that a recording is finished.
     release_interface(playback->ctx, playback->manager);

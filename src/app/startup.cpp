@@ -67,6 +67,7 @@ void Program::start_up() {
     start_interface();      // 19
     progress_step(ctx->lcg);  // 20
     clock_init(playback->engine, *ctx);
+    start_clock_sync();
     write_debug_report();   // 21
     store_settings_file();  // 22
     finish_start_up();      // 23
@@ -114,6 +115,7 @@ void Program::choose_settings_dir() {
 void Program::take_settings_file() {
     const std::string path = (startup.settings_dir / kSettingsFile).string();
     if (const auto codes = kadenzo::read_settings_file(path)) startup.codes = *codes;
+    startup.clock_sync = kadenzo::read_clock_sync(path);
 }
 
 // Steps 3, 4 and 5.2. An argument beginning with "/" is an option only when
@@ -328,7 +330,8 @@ void Program::write_debug_report() {
 // Step 22: only when an option was given; no arguments leave the file alone.
 void Program::store_settings_file() {
     if (startup.any_option)
-        kadenzo::write_settings_file((startup.settings_dir / kSettingsFile).string(), startup.codes);
+        kadenzo::write_settings_file((startup.settings_dir / kSettingsFile).string(), startup.codes,
+                                     startup.clock_sync);
 }
 
 // Step 23: the pointer in the middle of the screen (unless a message has

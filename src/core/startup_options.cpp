@@ -100,16 +100,36 @@ std::optional<DeviceCodes> read_settings_file(const std::string& path) {
     return codes;
 }
 
-bool write_settings_file(const std::string& path, const DeviceCodes& codes) {
-    auto word = [](int v, unsigned char* out) {
-        out[0] = static_cast<unsigned char>(v & 0xFF);
-        out[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+ClockSync read_clock_sync(const std::string& path) {
+    std::vector<uint8_t> b;
+    if (read_regular_file(path, 8, b) != ReadStatus::ok || b.size() < 8) return ClockSync::none;
+    if ((b[0] | b[1] << 8) != kSettingsMagic) return ClockSync::none;
+    const int word = b[6] | b[7] << 8;
+    if (word == static_cast<int>(ClockSync::link)) return ClockSync::link;
+    if (word == static_cast<int>(ClockSync::jack)) return ClockSync::jack;
+    return ClockSync::none;  // unknown words from a later version: the document's clock
+}
+
+std::optional<ClockSync> clock_sync_named(const std::string& word) {
+    if (word == "internal") return ClockSync::none;
+    if (word == "link") return ClockSync::link;
+    if (word == "jack") return ClockSync::jack;
+    return std::nullopt;
+}
+
+bool write_settings_file(const std::string& path, const DeviceCodes& codes, ClockSync sync) {
+    auto word = [](int v, uint8_t* out) {
+        out[0] = static_cast<uint8_t>(v & 0xFF);
+        out[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
     };
-    unsigned char b[6];
+    uint8_t b[8];
     word(kSettingsMagic, b);
     word(codes.mouse_type, b + 2);
     word(codes.graphics_device, b + 4);
-    return replace_file_bytes(path, std::span<const uint8_t>(b, sizeof b));
+    word(static_cast<int>(sync), b + 6);
+    // Without a tempo source the file keeps its six bytes, as it always had.
+    const std::size_t size = sync == ClockSync::none ? 6 : 8;
+    return replace_file_bytes(path, std::span<const uint8_t>(b, size));
 }
 
 std::string format_debug_report(const DebugReport& r) {

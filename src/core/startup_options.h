@@ -33,9 +33,20 @@ bool apply_option(const std::string& normalised, DeviceCodes& codes);
 // rule applies ("Can't Determine Graphics Card Type!").
 std::optional<int16_t> detect_graphics_device(uint16_t flags);
 
-// The 6-byte settings file: the codes when its first word is the magic.
+// The tempo source that drives the clock beside the document's internal or
+// external clock: kept in kadenzo.ini only, so documents stay as they were.
+enum class ClockSync : int16_t { none = 0, link = 1, jack = 2 };
+
+// "link", "internal" or "jack" (--sync); nothing for any other word.
+std::optional<ClockSync> clock_sync_named(const std::string& word);
+
+// The settings file: the magic and the two codes (6 bytes), then the clock
+// sync word only when a sync is kept, so that a reader of six bytes reads
+// it as before. The codes when its first word is the magic.
 std::optional<DeviceCodes> read_settings_file(const std::string& path);
-bool write_settings_file(const std::string& path, const DeviceCodes& codes);
+// The kept clock sync; none when the file has no such word or no magic.
+ClockSync read_clock_sync(const std::string& path);
+bool write_settings_file(const std::string& path, const DeviceCodes& codes, ClockSync sync = ClockSync::none);
 
 // The lines of the debug report "debug.kdz"; words show as 16-bit hex.
 struct DebugReport {

@@ -43,6 +43,12 @@ bool take_option(PlatformOptions& options, int argc, const char* const* argv, in
         options.headless = true;  // a script implies it
         return true;
     }
+    if (take_value("--sync", "link, internal or jack", argc, argv, i, options.sync, options.error)) {
+        const std::string& s = options.sync;
+        if (!s.empty() && s != "link" && s != "internal" && s != "jack" && options.error.empty())
+            options.error = "kadenzo: --sync takes link, internal or jack, not " + s;
+        return true;
+    }
     if (arg == "--help") return options.help = true;
     if (arg == "--verbose") return options.verbose = true;
     if (arg == "--version") return options.version = true;
@@ -88,6 +94,8 @@ PlatformOptions take_platform_options(int argc, const char* const* argv) {
 std::string platform_options_help() {
     return "  --headless          no window: the screen is drawn into memory only\n"
            "  --script FILE       take the mouse and keyboard input from a script\n"
+           "  --sync SOURCE       the clock follows SOURCE for this run: link (Ableton Link),\n"
+           "                      jack (JACK transport) or internal (the document's clock)\n"
            "  --export-midi FILE  write the document as a MIDI file and end, without a window\n"
            "  --layout NAME       the layout of that MIDI file (score-format-0 when not given),\n"
            "                      or of the render: score (the default) or patterns\n"

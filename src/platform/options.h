@@ -1,5 +1,5 @@
 // The command-line options of the platform itself: `--headless`, `--script
-// FILE`, `--export-midi FILE` and `--render-wav FILE` with their `--layout
+// FILE`, `--sync SOURCE`, `--export-midi FILE` and `--render-wav FILE` with their `--layout
 // NAME` and the render's own, `--help` and `--version`. They, and every other
 // option beginning with two dashes, are taken out before the program reads
 // its own options, so they never count as its arguments.
@@ -25,6 +25,9 @@ struct PlatformOptions {
     std::string render_wav;
     std::string pattern, bars, seed;     // as typed; the render checks them
     bool metronome = false;
+    // --sync link|internal|jack: the clock's tempo source for this run only
+    // ("" = the one kept in kadenzo.ini).
+    std::string sync;
 };
 
 // The platform's options for --help, one "  option  meaning" line each.

@@ -1,7 +1,10 @@
-// "Select Clock / Timebase": internal or external clock and the timebase.
-// The external clock runs at 24 PPQN only, and neither it nor 24 PPQN can be
+// "Select Clock / Timebase": internal or external clock, or the internal
+// clock following Ableton Link or the JACK transport, and the timebase. The
+// external clock runs at 24 PPQN only, and neither it nor 24 PPQN can be
 // chosen while a pattern has more than 24 divisions per beat (some division
-// would not last a whole number of clock counts).
+// would not last a whole number of clock counts). A tempo source is kept in
+// kadenzo.ini, never in the document; one that cannot be had is refused
+// with its reason and the dialog stays open.
 #include <algorithm>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "playback/play_control.h"
 #include "playback/playback.h"
 #include "playback/settings_dialogs.h"
+#include "playback/clock_sync.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
 #include "ui/modal.h"
@@ -20,9 +24,24 @@ namespace {
 
 constexpr int kInternal = 0;
 constexpr int kExternal = 1;
-constexpr int kPpqnFirst = 2;
+constexpr int kLink = 2;
+constexpr int kJack = 3;
+constexpr int kSources = 4;
+constexpr int kPpqnFirst = kSources;
+constexpr std::size_t kStatusChars = 22;
 constexpr int kCancel = kPpqnFirst + kTimebaseCount;
 constexpr int kOk = kCancel + 1;
+
+int source_of(const Playback& pb) {
+    if (clock_synced(pb)) return pb.sync.choice == ClockSync::link ? kLink : kJack;
+    return pb.ctx.settings.clock_source != 0 ? kExternal : kInternal;
+}
+
+ClockSync sync_of(int source) {
+    if (source == kLink) return ClockSync::link;
+    if (source == kJack) return ClockSync::jack;
+    return ClockSync::none;
+}
 
 bool has_fine_patterns(const Context& ctx) {
     return std::any_of(ctx.patterns.begin(), ctx.patterns.end(),
@@ -32,7 +51,7 @@ bool has_fine_patterns(const Context& ctx) {
 class ClockDialog {
 public:
     ClockDialog(ui::Toolkit& tk, Playback& pb)
-        : tk_(tk), pb_(pb), s_(tk.ctx.settings), source_(s_.clock_source != 0 ? kExternal : kInternal),
+        : tk_(tk), pb_(pb), s_(tk.ctx.settings), source_(source_of(pb)),
           index_(std::clamp<int>(s_.timebase_index, 0, kTimebaseCount - 1)), fine_(has_fine_patterns(tk.ctx)) {}
     int run();
 
@@ -40,9 +59,10 @@ private:
     const gfx::Rect& button(int i) const { return tk_.dbox.br[i]; }
     void draw();
     void draw_ppqn_column();
+    void draw_status(const std::string& text);
     void choose_source(int source);
     void choose_index(int index);
-    void store();
+    bool store();
 
     ui::Toolkit& tk_;
     Playback& pb_;
@@ -56,6 +76,8 @@ void ClockDialog::draw() {
     ui::dbox_open(tk_, kOk + 1, 200, 50, 520, 320);
     ui::dbox_button(tk_, kInternal, 222, 236, 238, 248, "");
     ui::dbox_button(tk_, kExternal, 222, 212, 238, 224, "");
+    ui::dbox_button(tk_, kLink, 222, 188, 238, 200, "");
+    ui::dbox_button(tk_, kJack, 222, 164, 238, 176, "");
     for (int i = 0; i < kTimebaseCount; ++i) {
         const int y1 = 258 - 15 * i;
         ui::dbox_button(tk_, kPpqnFirst + i, 420, y1, 470, y1 + 15, std::to_string(kTimebases[i].ppqn));
@@ -65,9 +87,27 @@ void ClockDialog::draw() {
     ui::dbox_draw(tk_, 1, 3, "Select Clock / Timebase");
     ui::draw_text(tk_, 246, 238, "Internal Clock");
     ui::draw_text(tk_, 246, 214, "External Clock");
+    ui::draw_text(tk_, 246, 190, "Ableton Link");
+    ui::draw_text(tk_, 246, 166, "JACK Transport");
     ui::draw_text(tk_, 429, 280, "PPQN");
-    ui::draw_options(tk_, kInternal, 2, source_);
+    ui::draw_options(tk_, kInternal, kSources, source_);
     draw_ppqn_column();
+    const int peers = pb_.sync.peers;
+    if (clock_synced(pb_) && pb_.sync.choice == ClockSync::link)
+        draw_status("Link Peers: " + std::to_string(std::max(peers, 0)));
+}
+
+// Two lines under the choices: the Link peers, or why a source was refused,
+// broken at a space.
+void ClockDialog::draw_status(const std::string& text) {
+    std::size_t cut = text.size() <= kStatusChars ? text.size() : text.rfind(' ', kStatusChars);
+    if (cut == std::string::npos || cut == 0) cut = std::min(text.size(), kStatusChars);
+    const std::string lines[2] = {text.substr(0, cut), text.substr(std::min(text.size(), cut + 1), kStatusChars)};
+    for (int line = 0; line < 2; ++line) {
+        const int y = 146 - 14 * line;
+        ui::erase_box(tk_, gfx::Rect{214, y - 3, 414, y + 10});
+        ui::draw_text(tk_, 222, y, lines[line]);
+    }
 }
 
 // The current timebase highlighted; the whole column dimmed on the external clock.
@@ -80,10 +120,10 @@ void ClockDialog::draw_ppqn_column() {
 }
 
 void ClockDialog::choose_source(int source) {
-    if (fine_ || source == source_) return;
+    if ((fine_ && source == kExternal) || source == source_) return;
     source_ = source;
     if (source_ == kExternal) index_ = 0;
-    ui::draw_options(tk_, kInternal, 2, source_);
+    ui::draw_options(tk_, kInternal, kSources, source_);
     draw_ppqn_column();
 }
 
@@ -94,29 +134,43 @@ void ClockDialog::choose_index(int index) {
     ui::invert_inside(tk_, button(kPpqnFirst + index_));
 }
 
-// The tempo follows the new timebase's limits, every pattern's divisions
-// the new PPQN, and the clock both (a running clock goes on at the new pace).
-void ClockDialog::store() {
-    s_.clock_source = static_cast<int16_t>(source_);
+// The tempo source first: one that cannot be had is refused with its
+// reason, and nothing is stored. Then the tempo follows the new timebase's
+// limits, every pattern's divisions the new PPQN, and the clock both (a
+// running clock goes on at the new pace).
+bool ClockDialog::store() {
+    const ClockSync sync = sync_of(source_);
+    const bool changed = sync != pb_.sync.choice;
+    if (const std::string reason = choose_clock_sync(pb_, sync); !reason.empty()) {
+        draw_status(reason);
+        return false;
+    }
+    if (changed && pb_.sync.keep) pb_.sync.keep(sync);
+    s_.clock_source = static_cast<int16_t>(source_ == kExternal ? 1 : 0);
     s_.timebase_index = static_cast<int16_t>(index_);
     const TimebaseRow& row = kTimebases[index_];
     s_.tempo = static_cast<int16_t>(std::clamp<int>(s_.tempo, row.lowest_tempo, row.highest_tempo));
     recompute_all_division_ticks(tk_.ctx);
     s_.work_changed = 1;
     retime_playback(pb_);
+    return true;
 }
 
 int ClockDialog::run() {
     draw();
     const auto on_event = [this](const ui::DialogEvent& e) {
         if (!e.click || e.hit < 0) return;
-        if (e.hit < kPpqnFirst) choose_source(e.hit);
+        if (e.hit < kSources) choose_source(e.hit);
         else if (e.hit < kCancel) choose_index(e.hit - kPpqnFirst);
     };
-    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] {
-        store();
+    // OK with a tempo source that cannot be had keeps the dialog open.
+    while (ui::modal_loop(tk_, kOk, kCancel, on_event)) {
+        if (!store()) continue;
+        ui::dbox_close(tk_, kRedrawTempo);
         return kRedrawTempo;
-    });
+    }
+    ui::dbox_close(tk_, 0);
+    return 0;
 }
 
 }  // namespace

@@ -36,6 +36,24 @@ uint64_t next_count_with_work(ClockEngine& engine, uint64_t count) {
     return count + guess;
 }
 
+// The timer thread from the timeline set, waking only at the counts with
+// work and passing over the rest.
+int start_counting(ClockEngine& engine) {
+    if (!timer_install(engine.timer)) return 0;
+    bool started = engine.thread.start(
+        [&engine](uint64_t count, int64_t due_ns) {
+            clock_pass(engine, static_cast<uint32_t>(count - 1));
+            clock_interrupt(engine, due_ns);
+        },
+        [&engine](uint64_t count) { return next_count_with_work(engine, count); });
+    if (!started) {
+        timer_remove(engine.timer);
+        return 0;
+    }
+    engine.timer.timer_running = 1;
+    return 1;
+}
+
 }  // namespace
 
 void clock_init(ClockEngine& engine, const Context& ctx) { configure_for_tempo(engine, ctx); }
@@ -49,20 +67,32 @@ int clock_start(ClockEngine& engine, Context& ctx, const std::function<void()>& 
     // Division 0 is due now; its ideal time is known before it is played.
     engine.thread.set_timeline({drivers::steady_now_ns(), kNsPerMinute, engine.counts_per_minute});
     if (playback_tick) playback_tick();
-    if (!timer_install(engine.timer)) return 0;
-    // The thread wakes only at the counts with work and passes over the rest.
-    bool started = engine.thread.start(
-        [&engine](uint64_t count, int64_t due_ns) {
-            clock_pass(engine, static_cast<uint32_t>(count - 1));
-            clock_interrupt(engine, due_ns);
-        },
-        [&engine](uint64_t count) { return next_count_with_work(engine, count); });
-    if (!started) {
-        timer_remove(engine.timer);
-        return 0;
-    }
-    engine.timer.timer_running = 1;
-    return 1;
+    return start_counting(engine);
+}
+
+void clock_arm_first_division(ClockEngine& engine, uint32_t first_count) {
+    ClockCounters& c = engine.counters;
+    c.step_base = first_count;
+    c.half_due = 0;
+    c.step_lead = first_count - 1;  // raised at count 1
+    c.step_due = first_count;
+    c.clock_out_countdown = static_cast<int16_t>(first_count);  // the first 0xF8 with the division
+}
+
+int clock_start_at(ClockEngine& engine, Context& ctx, const CountTimeline& timeline, uint32_t first_count) {
+    if (engine.thread.running()) clock_stop(engine);
+    engine.rt.send_start_stop = ctx.mctrl.send_start_stop;
+    engine.rt.clock_ports = ctx.mctrl.clock_ports;
+    clock_retime(engine, ctx);
+    if (engine.counts_per_minute <= 0 || first_count < 1) return 0;
+    engine.thread.set_timeline(timeline);
+    clock_arm_first_division(engine, first_count);
+    return start_counting(engine);
+}
+
+void clock_follow(ClockEngine& engine, const CountTimeline& timeline) {
+    engine.thread.set_timeline(timeline);
+    if (engine.thread.running()) engine.thread.nudge();  // the count slept toward has a new deadline
 }
 
 void clock_stop(ClockEngine& engine) {

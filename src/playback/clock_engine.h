@@ -90,6 +90,16 @@ void clock_init(ClockEngine& engine, const Context& ctx);
 // was ever accepted (nothing is played) or no thread could run, else 1.
 // The caller has set up the counters (clock_reset).
 int clock_start(ClockEngine& engine, Context& ctx, const std::function<void()>& playback_tick);
+// Starts the clock on a timeline given by a tempo source: nothing is played
+// at once; the first division falls due at count `first_count` (its tick
+// raised at count 1, so first_count - 1 counts early), where the first
+// outgoing 0xF8 goes too. Results as clock_start's.
+int clock_start_at(ClockEngine& engine, Context& ctx, const CountTimeline& timeline, uint32_t first_count);
+// The counters of that start, for a clock counted by hand.
+void clock_arm_first_division(ClockEngine& engine, uint32_t first_count);
+// A running clock takes over the timeline of its tempo source: the counts
+// to come fall due at their times on it.
+void clock_follow(ClockEngine& engine, const CountTimeline& timeline);
 // Stops the timer thread; no count is handled after it returns.
 void clock_stop(ClockEngine& engine);
 // Recomputes the rate from tempo and timebase. A running clock goes on from

@@ -111,6 +111,8 @@ bool xevent_pop(MidiControl& m, MidiEvent& event, int16_t* stamp) {
 bool xevent_waiting(const MidiControl& m) { return m.xevent_read_index != m.xevent_write_index; }
 
 void midi_input_poll(Playback& pb) {
+    // A tempo source's start and stop steer transport at the same place.
+    sync_transport_poll(pb);
     MidiControl& m = pb.ctx.mctrl;
     uint8_t byte = 0;
     for (int16_t stamp = 0; raw_data_pop(pb.ctx.rt, byte, &stamp);) {

@@ -15,7 +15,8 @@ struct Settings;
 
 using MidiEvent = std::array<uint8_t, 3>;  // status, data 1, data 2
 
-// Empties rt.raw_data: real-time Start, Continue and Stop start or stop
+// First the tempo source's start, stop and tempo (sync_transport_poll). Then
+// empties rt.raw_data: real-time Start, Continue and Stop start or stop
 // playback when "Receive Start/Stop" is on, Active Sensing is dropped, every
 // other byte is parsed; then, with the ring empty, the parsed events are
 // handled. Run by the pattern and score page loops.

@@ -45,6 +45,7 @@ void count_clocks_after_start(Playback& pb) {
 // played at once, the later ones coming from the incoming clock bytes.
 bool start_clock(Playback& pb) {
     Context& ctx = pb.ctx;
+    if (clock_synced(pb)) return sync_start_clock(pb);
     if (!internal_clock(ctx)) {
         playback_tick(pb);
         count_clocks_after_start(pb);
@@ -112,7 +113,8 @@ bool begin_playback(Playback& pb) {
         send_program_set(pb, play.play_pattern);
     if (ctx.mctrl.send_start_stop) {
         send_byte(pb, MIDI_START, ctx.mctrl.clock_ports);
-        if (internal_clock(ctx)) send_byte(pb, MIDI_CLOCK, ctx.mctrl.clock_ports);
+        // Under a tempo source the first 0xF8 goes with the first division.
+        if (internal_clock(ctx) && !clock_synced(pb)) send_byte(pb, MIDI_CLOCK, ctx.mctrl.clock_ports);
     }
     raise_foreground_priority();
     if (start_clock(pb)) return true;
@@ -142,6 +144,7 @@ void end_playback(Playback& pb) {
 void retime_playback(Playback& pb) {
     ClockEngine& engine = pb.engine;
     clock_retime(engine, pb.ctx);
+    if (clock_synced(pb)) return sync_send_tempo(pb);  // the source's grid gives the timeline
     // The timer thread moves its own timeline; counted by hand, it is moved
     // here, so the counts from now on keep exact ideal times.
     if (!pb.hand_clock || pb.ctx.rt.playing == 0 || !internal_clock(pb.ctx)) return;

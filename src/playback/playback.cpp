@@ -34,6 +34,7 @@ Playback::Playback(Context& context, PlaybackOptions options)
       hand_clock(options.hand_clock) {}
 
 Playback::~Playback() {
+    sync.source.reset();  // its thread calls into this object
     clock_exit(engine);
     release_foreground();
     // The drivers close before the engine and the Context go: their input
@@ -96,6 +97,7 @@ void install_playback(Playback& pb) {
 
 void poll_playback(Playback& pb) {
     publish_input_settings(pb.ctx, pb.ctx.rt);
+    sync_follow(pb);
     ClockCounters& c = pb.engine.counters;
     if (c.tick_pending.load() == 0 || pb.in_tick) return;
     if (pb.ctx.rt.playing.load() == 0) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "playback/clock_engine.h"
+#include "playback/clock_sync.h"
 #include "playback/driver_manager.h"
 
 namespace kadenzo {
@@ -91,7 +92,14 @@ struct Playback {
     // At program end, before the playback objects go.
     void release_foreground();
     std::mutex& foreground_mutex() { return foreground_mutex_; }
+    // A thread other than the page loop runs the tick under the page loop's
+    // hold (the clock or an input thread).
+    bool off_page_loop() const {
+        return foreground_held_.load() && std::this_thread::get_id() != foreground_thread_.load();
+    }
 
+    // The outside tempo source the clock follows, if any.
+    ClockSyncState sync;
     // The driver the clock thread sends its 0xF8 to, fixed when a playback
     // starts (0 = none).
     std::atomic<uint16_t> clock_driver{0};

@@ -83,12 +83,24 @@ void stop_page_playback(Playback& pb) {
     play.play_display = 0;
 }
 
+// Under a tempo source Kadenzo's own start goes to the shared transport and
+// is played once the source plays, on its next downbeat; a stop is at once.
+bool shared_start_or_stop(Playback& pb) {
+    if (!clock_synced(pb) || pb.sync.acting) return false;
+    const bool start = pb.ctx.rt.playing == 0;
+    sync_request_playing(pb, start);
+    if (start) sync_transport_poll(pb);
+    else stop_page_playback(pb);
+    return true;
+}
+
 void play_or_stop(Playback& pb, bool score) {
     if (pb.ctx.drv.driver_ready != 1) {
         // Say why nothing plays and where a driver is picked: message 4.
         if (pb.ctx.hooks.show_message(pb.ctx, 4)) pb.ctx.hooks.redraw_page(pb.ctx);
         return;
     }
+    if (shared_start_or_stop(pb)) return;
     if (pb.ctx.rt.playing != 0)
         stop_page_playback(pb);
     else if (score)

@@ -97,6 +97,33 @@ TEST(StartupOptions, SettingsFileNeedsItsMagic) {
     std::filesystem::remove(path);
 }
 
+// The clock sync rides after the six bytes older readers read, and only when
+// one is kept; --sync names it.
+TEST(StartupOptions, SettingsFileKeepsTheClockSyncAfterTheCodes) {
+    std::string path = (std::filesystem::temp_directory_path() / "kadenzo-ini-sync-test.ini").string();
+    struct Row {
+        ClockSync sync;
+        std::uintmax_t size;
+    };
+    for (const Row& row : {Row{ClockSync::none, 6}, Row{ClockSync::link, 8}, Row{ClockSync::jack, 8}}) {
+        SCOPED_TRACE(static_cast<int>(row.sync));
+        ASSERT_TRUE(write_settings_file(path, {0x11, 0x08}, row.sync));
+        EXPECT_EQ(std::filesystem::file_size(path), row.size);
+        EXPECT_EQ(read_settings_file(path), (DeviceCodes{0x11, 0x08}));
+        EXPECT_EQ(read_clock_sync(path), row.sync);
+    }
+    std::ofstream(path, std::ios::binary).write("\x03\xB3\x20\x00\x30\x02\x01\x00", 8);  // no magic
+    EXPECT_EQ(read_clock_sync(path), ClockSync::none);
+    std::ofstream(path, std::ios::binary).write("\x03\xB2\x20\x00\x30\x02\x07\x00", 8);  // a later word
+    EXPECT_EQ(read_clock_sync(path), ClockSync::none);
+    std::filesystem::remove(path);
+
+    EXPECT_EQ(clock_sync_named("link"), ClockSync::link);
+    EXPECT_EQ(clock_sync_named("jack"), ClockSync::jack);
+    EXPECT_EQ(clock_sync_named("internal"), ClockSync::none);
+    for (const char* bad : {"", "Link", "external", "links"}) EXPECT_FALSE(clock_sync_named(bad)) << bad;
+}
+
 TEST(StartupOptions, DebugReportLines) {
     DebugReport r;
     r.codes = {0x20, 0x2000};

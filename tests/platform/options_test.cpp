@@ -103,6 +103,28 @@ TEST(PlatformOptions, RenderOptionsTakeTheirValues) {
         EXPECT_NE(take({"kadenzo", bad}).error, "") << bad;
 }
 
+// --sync names a tempo source for the run; any other word is an error that
+// names it.
+TEST(PlatformOptions, SyncTakesLinkInternalOrJack) {
+    const struct {
+        std::vector<const char*> argv;
+        std::string sync, error;
+    } cases[] = {
+        {{"kadenzo", "--sync", "link", "a.kdz"}, "link", ""},
+        {{"kadenzo", "--sync=jack"}, "jack", ""},
+        {{"kadenzo", "--sync", "internal"}, "internal", ""},
+        {{"kadenzo", "--sync", "Link"}, "Link", "kadenzo: --sync takes link, internal or jack, not Link"},
+        {{"kadenzo", "--sync=midi"}, "midi", "kadenzo: --sync takes link, internal or jack, not midi"},
+        {{"kadenzo", "--sync"}, "", "kadenzo: --sync needs link, internal or jack"},
+    };
+    for (const auto& c : cases) {
+        const PlatformOptions o = take(c.argv);
+        EXPECT_EQ(o.sync, c.sync);
+        EXPECT_EQ(o.error, c.error);
+        EXPECT_FALSE(o.headless);
+    }
+}
+
 TEST(StartPlatform, HeadlessRunsTheScriptAndBadInputEndsWithCodeTwo) {
     const std::string good = testing::TempDir() + "start_good.kds";
     const std::string bad = testing::TempDir() + "start_bad.kds";

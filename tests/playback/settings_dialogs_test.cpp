@@ -13,6 +13,7 @@
 #include "../pattern/pattern_page_test_util.h"
 #include "core/division_ticks.h"
 #include "playback/clock_engine.h"
+#include "playback/clock_sync.h"
 #include "playback/transport.h"
 
 namespace kadenzo {
@@ -116,6 +117,39 @@ TEST_F(SettingsDialogsTest, ClockAndTimebase) {
         EXPECT_EQ(ctx->patterns[0].division_ticks[0], kTimebases[c.index].ppqn / 4);
         if (c.flags) EXPECT_EQ(pb->engine.counts_per_minute, kTimebases[c.index].ppqn * c.new_tempo);
     }
+}
+
+// Link and JACK transport: a source that opens is taken and kept in
+// kadenzo.ini (the document's clock field stays internal); one that is
+// refused keeps the dialog open and the source before it.
+TEST_F(SettingsDialogsTest, ClockFollowsLinkOrJackTransport) {
+    std::vector<ClockSync> kept;
+    pb->sync.keep = [&](ClockSync c) { kept.push_back(c); };
+    pb->sync.open = [](ClockSync c, double, std::function<void()>, std::string& reason)
+        -> std::unique_ptr<drivers::TempoSource> {
+        if (c == ClockSync::jack) {
+            reason = "No JACK server is running";
+            return nullptr;
+        }
+        return std::make_unique<drivers::ManualTempoSource>();
+    };
+    const std::string link = click(230, 194), jack = click(230, 170);
+    Settings& s = ctx->settings;
+    s.clock_source = 1;
+    auto run = [&](const std::string& script) { return dialog(script, [&] { return clock_dialog(*tk, *pb); }); };
+    EXPECT_EQ(run(link + "key Enter\n"), 8);
+    EXPECT_EQ(pb->sync.choice, ClockSync::link);
+    EXPECT_TRUE(clock_synced(*pb));
+    EXPECT_EQ(s.clock_source, 0);
+    EXPECT_EQ(kept, std::vector<ClockSync>{ClockSync::link});
+
+    EXPECT_EQ(run(jack + "key Enter\nkey Esc\n"), 0);  // refused: still open until Esc
+    EXPECT_EQ(pb->sync.choice, ClockSync::link);
+    EXPECT_EQ(kept.size(), 1u);
+
+    EXPECT_EQ(run(click(230, 242) + "key Enter\n"), 8);
+    EXPECT_FALSE(clock_synced(*pb));
+    EXPECT_EQ(kept, (std::vector<ClockSync>{ClockSync::link, ClockSync::none}));
 }
 
 // --- "Edit Pattern Scalings" ---

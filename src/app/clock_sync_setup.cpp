@@ -1,0 +1,47 @@
+// The program's tempo sources: the clock follows the one kept in kadenzo.ini,
+// or the one --sync names for this run; a choice made in the Clock/Timebase
+// dialog is kept in kadenzo.ini.
+#include <cstdio>
+
+#include "app/program.h"
+#include "drivers/jack_transport.h"
+#include "drivers/link_source.h"
+#include "playback/clock_sync.h"
+
+namespace kadenzo {
+
+namespace {
+
+std::unique_ptr<drivers::TempoSource> open_source(ClockSync choice, double bpm, std::function<void()> on_change,
+                                                  std::string& reason) {
+    if (choice == ClockSync::link) return drivers::open_link_source(bpm, std::move(on_change), reason);
+    if (choice == ClockSync::jack) return drivers::open_jack_transport(bpm, std::move(on_change), reason);
+    return nullptr;
+}
+
+const char* source_name(ClockSync choice) { return choice == ClockSync::jack ? "JACK transport" : "Ableton Link"; }
+
+}  // namespace
+
+// A source that cannot be had is reported in one line; the document's own
+// clock then runs.
+void Program::start_clock_sync() {
+    ClockSyncState& sync = playback->sync;
+    sync.open = open_source;
+    sync.keep = [this](ClockSync choice) {
+        startup.clock_sync = choice;
+        write_settings_file((startup.settings_dir / kSettingsFile).string(), startup.codes, choice);
+    };
+    const std::string& option = startup.platform_options.sync;
+    const ClockSync wanted = option.empty() ? startup.clock_sync : clock_sync_named(option).value_or(ClockSync::none);
+    if (wanted == ClockSync::none) return;
+    const std::string reason = choose_clock_sync(*playback, wanted);
+    if (reason.empty()) {
+        ctx->settings.clock_source = 0;  // the source drives the internal clock
+        return;
+    }
+    std::fprintf(stderr, "kadenzo: can't follow %s: %s\n", source_name(wanted), reason.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace kadenzo

@@ -1,0 +1,149 @@
+// The clock under a tempo source, on the twin source and the hand-counted
+// clock: the first division on the source's next downbeat, the source's
+// tempo followed and shown, Kadenzo's tempo sent, start and stop shared,
+// the outgoing MIDI clock on the source's grid.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "playback/clock_sync.h"
+#include "playback/midi_input.h"
+#include "playback/sync_math.h"
+#include "tick_test_util.h"
+
+namespace kadenzo {
+namespace {
+
+constexpr int64_t kStart = 5'000'000'000;  // the rig's clock at the start
+
+class TempoSourceFollow : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        pb->sync.open = [this](ClockSync choice, double, std::function<void()> on_change, std::string& reason)
+            -> std::unique_ptr<drivers::TempoSource> {
+            if (choice == ClockSync::jack) {
+                reason = "no JACK server is running";
+                return nullptr;
+            }
+            auto s = std::make_unique<drivers::ManualTempoSource>();
+            s->on_change = std::move(on_change);
+            s->set_grid(100.0, 1.3, kStart);
+            source = s.get();
+            return s;
+        };
+        pb->view.tempo_control = [this] { shown.push_back(ctx->settings.tempo); };
+        for (int d = 0; d < 16; ++d) add_note(0, 0, d, 1);
+        ctx->settings.tempo = 60;
+        ctx->settings.current_page = page_value(PageId::pattern);
+        ctx->settings.current_pattern = 0;
+    }
+    void at(int64_t ns) { rig_.now_ns = ns; }
+    // The due times of the note ons of the next n divisions.
+    std::vector<int64_t> division_times(int n) {
+        std::vector<int64_t> out;
+        for (const auto& sends : play_divisions(n))
+            for (const Sent& s : sends)
+                if (s.bytes.size() == 3 && s.bytes[0] == 0x99 && s.bytes[2] != 0) out.push_back(s.due_ns);
+        EXPECT_EQ(out.size(), static_cast<std::size_t>(n)) << "a note on every division";
+        return out;
+    }
+
+    drivers::ManualTempoSource* source = nullptr;
+    std::vector<int> shown;
+};
+
+void expect_times(const std::vector<int64_t>& got, const BeatPoint& grid, double first_beat, double step) {
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], beat_time_ns(grid, first_beat + step * static_cast<double>(i)), 1000) << i;
+}
+
+TEST_F(TempoSourceFollow, PlaysOnTheSourcesGridAndFollowsItsTempoAndStop) {
+    ASSERT_EQ(choose_clock_sync(*pb, ClockSync::link), "");
+    ctx->mctrl.send_start_stop = 1;
+    // Space asks the shared transport to start; Kadenzo plays once it does.
+    transport(*pb, TransportCommand::play_stop);
+    EXPECT_EQ(source->requested_playing(), 1);
+    EXPECT_EQ(ctx->rt.playing, 0);
+    source->set_playing(true, kStart + 10'000'000);
+    midi_input_poll(*pb);
+    ASSERT_EQ(ctx->rt.playing, 1);
+    EXPECT_EQ(ctx->settings.tempo, 100);  // the session's tempo is shown
+    EXPECT_EQ(shown, std::vector<int>{100});
+    take_sent();
+
+    // Beat 1.3 now: the measure of four beats starts on beat 4, a division
+    // every quarter beat at 100 BPM.
+    const BeatPoint grid{100.0, 1.3, kStart};
+    expect_times(division_times(4), grid, 4.0, 0.25);
+
+    // The peer's tempo change just before beat 5 is followed from there on.
+    const int64_t change = beat_time_ns(grid, 5.0) - 1'000'000;
+    at(change);
+    source->change_tempo(150.0, change);
+    const BeatPoint faster{150.0, beat_at_ns(grid, change), change};
+    expect_times(division_times(4), faster, 5.0, 0.25);
+    midi_input_poll(*pb);
+    EXPECT_EQ(ctx->settings.tempo, 150);
+
+    // A session moved by whole measures (a peer joined) keeps the phase.
+    at(beat_time_ns(faster, 6.1));
+    source->set_grid(150.0, 6.1 + 8.0, beat_time_ns(faster, 6.1));
+    expect_times(division_times(2), faster, 6.0, 0.25);
+
+    // Kadenzo's own tempo goes to the session.
+    transport(*pb, TransportCommand::tempo, 90);
+    EXPECT_EQ(source->requested_tempo(), 90.0);
+
+    // The session stops: Kadenzo stops on its next downbeat.
+    at(beat_time_ns(faster, 6.6));
+    source->set_playing(false, beat_time_ns(faster, 6.6));
+    midi_input_poll(*pb);
+    EXPECT_EQ(ctx->rt.playing, 1);
+    at(beat_time_ns(faster, 8.0));
+    midi_input_poll(*pb);
+    EXPECT_EQ(ctx->rt.playing, 0);
+    EXPECT_EQ(source->requested_playing(), 1);  // a stop by the session is not sent back
+}
+
+// The outgoing MIDI clock starts on the downbeat and runs at the session's
+// tempo: 24 a beat.
+TEST_F(TempoSourceFollow, MidiClockOutRunsOnTheGrid) {
+    ASSERT_EQ(choose_clock_sync(*pb, ClockSync::link), "");
+    ctx->mctrl.send_start_stop = 1;
+    source->set_playing(true, kStart);
+    midi_input_poll(*pb);
+    ASSERT_EQ(ctx->rt.playing, 1);
+    std::vector<int64_t> clocks;
+    bool started = false;
+    for (const Sent& s : take_sent()) started = started || s.bytes == std::vector<uint8_t>{0xFA};
+    EXPECT_TRUE(started);
+    for (int i = 0; i < 8; ++i)
+        for (const auto& sends : play_divisions(1))
+            for (const Sent& s : sends)
+                if (s.bytes == std::vector<uint8_t>{0xF8}) clocks.push_back(s.due_ns);
+    for (int i = 0; i < 8; ++i) count();  // the clocks of the last division
+    for (const Sent& s : take_sent())
+        if (s.bytes == std::vector<uint8_t>{0xF8}) clocks.push_back(s.due_ns);
+    ASSERT_GE(clocks.size(), 24u);
+    const BeatPoint grid{100.0, 1.3, kStart};
+    for (std::size_t i = 0; i < 24; ++i)
+        EXPECT_NEAR(clocks[i], beat_time_ns(grid, 4.0 + static_cast<double>(i) / 24), 1000) << i;
+}
+
+TEST_F(TempoSourceFollow, ARefusedSourceKeepsTheClockAsItWas) {
+    EXPECT_EQ(choose_clock_sync(*pb, ClockSync::jack), "no JACK server is running");
+    EXPECT_EQ(pb->sync.choice, ClockSync::none);
+    EXPECT_FALSE(clock_synced(*pb));
+    ASSERT_EQ(choose_clock_sync(*pb, ClockSync::link), "");
+    EXPECT_EQ(choose_clock_sync(*pb, ClockSync::jack), "no JACK server is running");
+    EXPECT_EQ(pb->sync.choice, ClockSync::link);  // still following Link
+    EXPECT_EQ(choose_clock_sync(*pb, ClockSync::none), "");
+    EXPECT_FALSE(clock_synced(*pb));
+    // Without a source Space plays at once, as before.
+    transport(*pb, TransportCommand::play_stop);
+    EXPECT_EQ(ctx->rt.playing, 1);
+}
+
+}  // namespace
+}  // namespace kadenzo

@@ -1,0 +1,80 @@
+// The real program following the JACK transport of the tests' own dummy
+// JACK server: a small client starts, relocates and stops the transport, and
+// Kadenzo plays while it rolls, as its timebase master (no other is there).
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/transport.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "../app/run_program.h"
+#include "../drivers/jack_test_server.h"
+
+namespace kadenzo {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+std::vector<double> kick_times(const std::string& log) {
+    std::vector<double> out;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#' && line.find(" 90 48 7f") != std::string::npos)
+            out.push_back(std::stod(line.substr(0, line.find(' '))) / 1000.0);
+    return out;
+}
+
+TEST(JackTransport, KadenzoPlaysWhileTheTransportRolls) {
+    drivers::JackTestServer server;
+    if (!server.installed() || !server.ready()) GTEST_SKIP() << server.why();
+    const std::string env = "JACK_DEFAULT_SERVER=" + server.name();
+    const fs::path dir = test::make_temp_dir();
+    fs::copy_file(fs::path(KADENZO_RUN_DIR) / "monitor.drv", dir / "kadenzo.sed");
+    // The kick on beats 1 and 3; nothing is pressed: the transport starts it.
+    std::ofstream(dir / "session.kds") << "key F1\nclick 125 273\nclick 358 273\nwait 9000\n";
+    const auto t0 = std::chrono::steady_clock::now();
+    test::RunningProgram kadenzo = test::start_program(
+        {KADENZO_BINARY, "--headless", "--sync", "jack", "--script", (dir / "session.kds").string()}, dir.string(),
+        {env});
+
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("transport-test", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                             &status, server.name().c_str());
+    ASSERT_NE(client, nullptr);
+    jack_activate(client);
+    std::this_thread::sleep_for(milliseconds(1500));
+    jack_transport_start(client);
+    std::this_thread::sleep_for(milliseconds(3000));
+    jack_transport_locate(client, 48000 * 8);  // to bar 5 at 60 BPM (frame 0 is beat 0)
+    std::this_thread::sleep_for(milliseconds(2500));
+    jack_transport_stop(client);
+    const double stop_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    jack_position_t pos{};
+    jack_transport_query(client, &pos);
+    jack_client_close(client);
+    const test::ProgramRun run = test::finish_program(kadenzo);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+
+    // Kadenzo gave the bars as timebase master, at the document's tempo.
+    EXPECT_TRUE(pos.valid & JackPositionBBT);
+    EXPECT_EQ(pos.beats_per_minute, 60.0);
+    std::ifstream in(dir / "kadenzo-midi.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<double> kicks = kick_times(log);
+    ASSERT_GE(kicks.size(), 2u) << log << run.output;
+    // Nothing after it stopped (the log counts from a little after the
+    // start), kicks two beats apart (two seconds at 60 BPM) while it rolled.
+    EXPECT_LT(kicks.back(), stop_ms) << log;
+    int two_beats = 0;
+    for (std::size_t i = 1; i < kicks.size(); ++i) two_beats += std::abs(kicks[i] - kicks[i - 1] - 2000.0) < 20.0;
+    EXPECT_GE(two_beats, 1) << log;
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kadenzo
