@@ -105,6 +105,15 @@ void stop_load(pid_t pid) {
     ::waitpid(pid, nullptr, 0);
 }
 
+// Installs the playback and opens the driver the folder holds; says so when it does not open.
+bool open_driver(Playback& pb, const char* what) {
+    install_playback(pb);
+    load_interface(pb.ctx, pb.manager);
+    if (pb.ctx.drv.driver_ready == 1) return true;
+    std::fprintf(stderr, "the %s driver did not open\n", what);
+    return false;
+}
+
 struct Phase {
     const char* name;
     Load load;
@@ -117,8 +126,8 @@ CountTimeline play_for(Playback& pb, const Phase& phase, int seconds, int64_t& p
     pid_t load = phase.load != Load::none ? start_load(phase.load, seconds + 5) : -1;
     if (phase.load != Load::none && load <= 0) std::printf("  (stress-ng not found: the phase runs unloaded)\n");
     if (load > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
-    recorder.forget();
-    const int64_t press = steady_now_ns();
+    pb.hold_foreground();
+    press = steady_now_ns();
     transport(pb, TransportCommand::play_stop);
     const CountTimeline timeline = pb.engine.thread.timeline();
     const int64_t end = press + int64_t{seconds} * 1'000'000'000;
@@ -129,6 +138,7 @@ CountTimeline play_for(Playback& pb, const Phase& phase, int seconds, int64_t& p
         poll_playback(pb);
     }
     transport(pb, TransportCommand::play_stop);
+    pb.release_foreground();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     stop_load(load);
     return timeline;
@@ -187,12 +197,7 @@ int jack_phases(int seconds) {
     PlaybackOptions options;
     options.manager.directory = dir;
     Playback pb(ctx, std::move(options));
-    install_playback(pb);
-    load_interface(ctx, pb.manager);
-    if (ctx.drv.driver_ready != 1) {
-        std::fprintf(stderr, "the JACK driver did not open\n");
-        return 1;
-    }
+    if (!open_driver(pb, "JACK")) return 1;
     drivers::JackProbe recorder("recorder", 1, 0);
     if (!recorder.ok() || !recorder.connect("Kadenzo:out_1", recorder.port("in_1"))) {
         std::fprintf(stderr, "can't set up the recording client\n");
@@ -244,12 +249,7 @@ int monitor_phases(int seconds) {
         PlaybackOptions options;
         options.manager.directory = dir;
         Playback pb(ctx, std::move(options));
-        install_playback(pb);
-        load_interface(ctx, pb.manager);
-        if (ctx.drv.driver_ready != 1) {
-            std::fprintf(stderr, "the monitor driver did not open\n");
-            return 1;
-        }
+        if (!open_driver(pb, "monitor")) return 1;
         set_up_pattern(ctx);
         int64_t press = 0;
         const CountTimeline timeline = play_for(pb, phase, seconds, press);
