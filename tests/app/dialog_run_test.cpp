@@ -11,15 +11,15 @@
 #include "core/note_store.h"
 #include "files/document_file.h"
 #include "platform/png_file.h"
-#include "run_program.h"
+#include "program_run_util.h"
 
 namespace kadenzo {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = KADENZO_BINARY;
-const fs::path kRunDir = KADENZO_RUN_DIR;
+using test::kProgram;
+using test::kRunDir;
 
 std::string backspaces(int n) {
     std::string keys;

@@ -12,15 +12,15 @@
 #include <thread>
 
 #include "platform/png_file.h"
-#include "run_program.h"
+#include "program_run_util.h"
 
 namespace kadenzo {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = KADENZO_BINARY;
-const fs::path kRunDir = KADENZO_RUN_DIR;
+using test::kProgram;
+using test::kRunDir;
 
 class InterfaceRunTest : public ::testing::Test {
 protected:

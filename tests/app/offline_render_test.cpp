@@ -23,15 +23,15 @@
 #include "core/division_ticks.h"
 #include "core/note_store.h"
 #include "files/document_file.h"
-#include "run_program.h"
+#include "program_run_util.h"
 
 namespace kadenzo::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = KADENZO_BINARY;
-const fs::path kRunDir = KADENZO_RUN_DIR;
+using test::kProgram;
+using test::kRunDir;
 constexpr int kRate = 48000;
 
 std::vector<uint8_t> bytes_of(const fs::path& path) {

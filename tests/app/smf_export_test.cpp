@@ -12,15 +12,15 @@
 #include "../files/smf_test_util.h"
 #include "files/document_file.h"
 #include "files/smf_data.h"
-#include "run_program.h"
+#include "program_run_util.h"
 
 namespace kadenzo {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = KADENZO_BINARY;
-const fs::path kRunDir = KADENZO_RUN_DIR;
+using test::kProgram;
+using test::kRunDir;
 // No display at all: the export must not need one.
 const std::vector<std::string> kNoDisplay{"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=offscreen-none"};
 

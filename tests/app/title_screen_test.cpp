@@ -8,13 +8,13 @@
 #include <fstream>
 
 #include "platform/png_file.h"
-#include "run_program.h"
+#include "program_run_util.h"
 
 namespace kadenzo {
 namespace {
 
-const std::string kProgram = KADENZO_BINARY;
-const std::string kRunDir = KADENZO_RUN_DIR;
+using test::kProgram;
+using test::kRunDir;
 
 std::string write_script(const std::string& dir, const std::string& text) {
     std::string path = dir + "/session.kds";
@@ -42,7 +42,7 @@ TEST(TitleScreen, ShowsTitleVersionNoticeLineAndProgressBlocks) {
     RemovedAtEnd removed{dir};
     std::string shot = dir + "/title.png";
     std::string script = write_script(dir, "shot " + shot + "\nquit\n");
-    test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", script}, kRunDir);
+    test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", script}, kRunDir.string());
     ASSERT_EQ(run.exit_code, 0) << run.output;
 
     platform::Picture picture;
@@ -82,7 +82,7 @@ TEST(TitleScreen, BadScriptLineEndsWithItsNumberAndCode2) {
     std::string dir = test::make_temp_dir();
     RemovedAtEnd removed{dir};
     std::string script = write_script(dir, "wait 10\nclik 3 4\n");
-    test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", script}, kRunDir);
+    test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", script}, kRunDir.string());
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.output.find(script + ":2:"), std::string::npos) << run.output;
 }

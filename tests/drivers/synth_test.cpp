@@ -21,7 +21,7 @@ namespace kadenzo::drivers {
 namespace {
 
 const std::filesystem::path SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-constexpr int RATE = WavfileBackend::SAMPLE_RATE;
+constexpr int kWavRate = WavfileBackend::SAMPLE_RATE;
 constexpr int THRESHOLD = 64;  // 16-bit sample value taken as "sounding"
 
 struct Wav {
@@ -62,7 +62,7 @@ std::optional<int64_t> first_sounding(const std::vector<int16_t>& left, int64_t 
 
 // The snare on the drum channel rendered from frame 0, as 16-bit left samples.
 std::vector<int16_t> reference_snare(int frames) {
-    SynthRenderer renderer(RATE);
+    SynthRenderer renderer(kWavRate);
     std::string error;
     EXPECT_TRUE(renderer.load_soundfont(SOUNDFONT, error)) << error;
     renderer.queue(0, *make_midi_message(0x99, 38, 120));
@@ -112,20 +112,20 @@ TEST_F(WavfileTest, NotesStartAtTheirSendTimes) {
     Wav w = recording();
     EXPECT_EQ(w.format, 1);
     EXPECT_EQ(w.channels, 2);
-    EXPECT_EQ(w.rate, RATE);
+    EXPECT_EQ(w.rate, kWavRate);
     EXPECT_EQ(w.bits, 16);
     EXPECT_EQ(w.data_size + WAV_HEADER_SIZE, w.file_size);
-    EXPECT_GE(w.left.size(), static_cast<std::size_t>(RATE * 5));  // last note + its tail
+    EXPECT_GE(w.left.size(), static_cast<std::size_t>(kWavRate * 5));  // last note + its tail
 
     int64_t searched_from = 0;
     for (int64_t t : times_ns) {
-        int64_t expected = ns_to_frames(t, RATE) + attack;
+        int64_t expected = ns_to_frames(t, kWavRate) + attack;
         auto onset = first_sounding(w.left, searched_from);
         ASSERT_TRUE(onset) << "note at " << t << " ns is missing";
         EXPECT_GE(*onset - expected, 0) << "note at " << t << " ns";
         EXPECT_LT(*onset - expected, 64) << "note at " << t << " ns";
         // Next note: search after this one has died away.
-        searched_from = *onset + RATE / 2;
+        searched_from = *onset + kWavRate / 2;
         while (searched_from < static_cast<int64_t>(w.left.size()) &&
                std::abs(w.left[static_cast<std::size_t>(searched_from)]) > THRESHOLD) {
             ++searched_from;
@@ -136,7 +136,7 @@ TEST_F(WavfileTest, NotesStartAtTheirSendTimes) {
 TEST_F(WavfileTest, PercussionModePlaysDrumsOnEveryChannel) {
     // A frame on FluidSynth's 64-frame grid, so the note starts exactly there.
     const int64_t frame = 44800;
-    const int64_t at_ns = frames_to_ns(frame, RATE);
+    const int64_t at_ns = frames_to_ns(frame, kWavRate);
     auto snare = reference_snare(2048);
     const uint8_t percussion = 1;
     ASSERT_EQ(wav_->set_special(2, &percussion), 1);
@@ -180,11 +180,11 @@ TEST_F(WavfileTest, EachPlaybackIsOneFileAndIdleTimeIsNotRecorded) {
         wav_->playing(false, t0_ + play.stop_ns);
         const Wav w = recording(play.file);
         ASSERT_EQ(w.data_size + WAV_HEADER_SIZE, w.file_size);
-        const int64_t length = ns_to_frames(play.stop_ns - play.start_ns + WavfileBackend::TAIL_NS, RATE);
+        const int64_t length = ns_to_frames(play.stop_ns - play.start_ns + WavfileBackend::TAIL_NS, kWavRate);
         EXPECT_NEAR(static_cast<double>(w.left.size()), static_cast<double>(length), 64.0);
         const auto onset = first_sounding(w.left, 0);
         ASSERT_TRUE(onset);
-        EXPECT_NEAR(static_cast<double>(*onset), static_cast<double>(ns_to_frames(play.note_ns - play.start_ns, RATE) + attack), 64.0);
+        EXPECT_NEAR(static_cast<double>(*onset), static_cast<double>(ns_to_frames(play.note_ns - play.start_ns, kWavRate) + attack), 64.0);
     }
     EXPECT_EQ(read_file(dir_.path() / "kadenzo-002.wav").size(), 10u);
     ASSERT_EQ(wav_->close(), 1);
@@ -195,7 +195,7 @@ TEST_F(WavfileTest, EachPlaybackIsOneFileAndIdleTimeIsNotRecorded) {
 
 TEST(SynthRenderer, MelodicAndPercussionBanks) {
     if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << "no SoundFont installed";
-    SynthRenderer renderer(RATE);
+    SynthRenderer renderer(kWavRate);
     std::string error;
     ASSERT_TRUE(renderer.load_soundfont(SOUNDFONT, error)) << error;
     EXPECT_EQ(renderer.channel_bank(0), 0);

@@ -17,8 +17,6 @@
 namespace kadenzo {
 namespace {
 
-constexpr size_t kTailSize = 6498;
-
 // Everything a load may change, as bytes.
 std::vector<uint8_t> fingerprint(const Context& ctx) {
     test::Bytes extra;
@@ -104,7 +102,7 @@ std::vector<Damage> damages(size_t size) {
     const size_t b = block(2);       // pattern 3: 3 x 3 divisions, 3 notes
     const size_t l = b + 170;        // its line 1
     const size_t n = b + 570;        // its first note: line 2, start 0, length 1
-    const size_t t = size - kTailSize;
+    const size_t t = size - test::kDocumentTailSize;
     return {
         {"current pattern 51", 2, word(50), 2}, {"start play at", 4, word(3), 4},
         {"line info mode", 6, word(5), 6}, {"ball mode", 8, word(-1), 8},

@@ -21,6 +21,10 @@
 
 namespace kadenzo::test {
 
+// A version-2 document ends with this many bytes behind its notes: the
+// score and the parts that follow it.
+constexpr size_t kDocumentTailSize = 6498;
+
 struct ExitCalled {
     int code;
 };

@@ -10,8 +10,6 @@
 namespace kadenzo {
 namespace {
 
-constexpr size_t kTailSize = 6498;
-
 class ScoreAndDisplayTest : public ::testing::Test {
 protected:
     test::ScratchDir dir;
@@ -35,7 +33,7 @@ protected:
 
 TEST_F(ScoreAndDisplayTest, FiftyInAVersionTwoDocumentIsAnEmptyMeasure) {
     std::vector<uint8_t> bytes = save_sample("a.kdz");
-    const size_t score = bytes.size() - kTailSize + 8;
+    const size_t score = bytes.size() - test::kDocumentTailSize + 8;
     test::put_word(bytes, score + 2 * 6, 50);
     test::put_word(bytes, score + 2 * 7, 49);
     test::write_bytes("a.kdz", bytes);

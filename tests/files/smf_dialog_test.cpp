@@ -22,7 +22,7 @@
 namespace kadenzo {
 namespace {
 
-const gfx::Rect kNameField(106, 120, 394, 135);
+const gfx::Rect kSmfNameField(106, 120, 394, 135);
 
 // The centre of a layout's option button and of the auto-fill switch.
 std::string layout_button(int layout) {
@@ -71,7 +71,7 @@ protected:
         platform::Picture picture;
         EXPECT_EQ(platform::read_png(png, picture), "");
         std::vector<uint32_t> out;
-        const gfx::Rect r = kNameField.inside();
+        const gfx::Rect r = kSmfNameField.inside();
         for (int y = r.y1; y <= r.y2 && picture.width != 0; ++y)
             for (int x = r.x1; x <= r.x2; ++x) {
                 const gfx::Rgb c = picture.at(x, 347 - y);
@@ -80,9 +80,9 @@ protected:
         return out;
     }
     std::vector<uint32_t> field_showing(const std::string& text) {
-        ui::draw_field(*tk, kNameField, text);
+        ui::draw_field(*tk, kSmfNameField, text);
         // The emptied field takes keys: its cursor stands at the start.
-        ui::draw_text_cursor(*tk, kNameField, kNameField.x1 + ui::text_width(*tk, " "), true);
+        ui::draw_text_cursor(*tk, kSmfNameField, kSmfNameField.x1 + ui::text_width(*tk, " "), true);
         ui::present(*tk);
         EXPECT_EQ(platform.screenshot("reference.png"), "");
         return field_in("reference.png");

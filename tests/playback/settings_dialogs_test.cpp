@@ -115,7 +115,9 @@ TEST_F(SettingsDialogsTest, ClockAndTimebase) {
         EXPECT_EQ(s.work_changed, c.flags ? 1 : 0);
         // Every pattern's divisions follow the timebase, and the clock its rate.
         EXPECT_EQ(ctx->patterns[0].division_ticks[0], kTimebases[c.index].ppqn / 4);
-        if (c.flags) EXPECT_EQ(pb->engine.counts_per_minute, kTimebases[c.index].ppqn * c.new_tempo);
+        if (c.flags) {
+            EXPECT_EQ(pb->engine.counts_per_minute, kTimebases[c.index].ppqn * c.new_tempo);
+        }
     }
 }
 
@@ -167,7 +169,9 @@ TEST_F(SettingsDialogsTest, ScalingsAreClampedAndStoredPerPattern) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(dialog(enter(540, 172, c.typed) + "key Enter\n", [&] { return scalings_dialog(*tk, 0); }), 32);
         EXPECT_EQ(ctx->patterns[0].tempo_scale, c.scale);
-        if (c.first_ticks >= 0) EXPECT_EQ(ctx->patterns[0].division_ticks[0], c.first_ticks);
+        if (c.first_ticks >= 0) {
+            EXPECT_EQ(ctx->patterns[0].division_ticks[0], c.first_ticks);
+        }
         EXPECT_EQ(ctx->settings.work_changed, 1);
     }
 

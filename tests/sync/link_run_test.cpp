@@ -78,6 +78,10 @@ TEST(LinkSession, KadenzoJoinsFollowsAndLeadsThePeer) {
                                           "click 686 132\ntype \"140\"\nkey Enter\nwait 5000\n";
     test::PeerProcess peer({LINK_TEST_PEER, "97"});
     ASSERT_EQ(peer.line(), "ready");
+    // Two sessions that meet take the older one's tempo, unless they began
+    // within half a second of each other: then a random session id decides.
+    // Kadenzo starts well after the peer, so the peer's session is the one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const auto t0 = Clock::now();
     test::RunningProgram kadenzo = test::start_program(
         {KADENZO_BINARY, "--headless", "--sync", "link", "--script", (dir / "session.kds").string()}, dir.string());
