@@ -16,7 +16,7 @@ set(units
   pattern_page score_page pages interface_page midiload app)
 set(unit_base "^core/file_access\\.")
 set(unit_model "^core/|^pattern/pattern_ops\\.|^score/score_ops\\.")
-set(unit_formats "^files/(byte_io|document_convert|document_data|document_dump|document_file|document_reader|document_tail_reader|document_writer|kit_file|pattern_access|safe_file|smf_convert|smf_data|smf_import|smf_reader|smf_writer|undo_history)\\.")
+set(unit_formats "^files/(byte_io|document_convert|document_data|document_dump|document_file|document_reader|document_tail_reader|document_writer|kit_file|pattern_access|safe_file|smf_convert|smf_data|smf_import|smf_measures|smf_reader|smf_writer|undo_history)\\.")
 # Ableton Link (kadenzo_link): a library of its own beside the drivers, on
 # their tempo source interface; only the program opens it.
 set(unit_link "^drivers/link_source\\.")
