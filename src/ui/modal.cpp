@@ -50,7 +50,8 @@ std::optional<DialogEvent> dialog_pass(Toolkit& tk, const DialogInput& input) {
     if (key == KeyRead::taken) return std::nullopt;
     if (input.press) {
         if (read_mouse(tk) & platform::BUTTON_LEFT) return input.press();
-    } else if (const int buttons = wait_click(tk); buttons == platform::BUTTON_LEFT || buttons == platform::BUTTON_RIGHT) {
+    } else if (const int buttons = wait_click(tk);
+               buttons == platform::BUTTON_LEFT || buttons == platform::BUTTON_RIGHT) {
         DialogEvent e;
         e.click = buttons == platform::BUTTON_LEFT;
         e.right = !e.click;
