@@ -30,7 +30,7 @@ void Program::start_clock_sync() {
     sync.open = open_source;
     sync.keep = [this](ClockSync choice) {
         startup.clock_sync = choice;
-        write_settings_file((startup.settings_dir / kSettingsFile).string(), startup.codes, choice);
+        keep_settings();
     };
     const std::string& option = startup.platform_options.sync;
     const ClockSync wanted = option.empty() ? startup.clock_sync : clock_sync_named(option).value_or(ClockSync::none);

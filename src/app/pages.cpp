@@ -45,6 +45,11 @@ midiload::SmfLoadServices smf_load_services(Program& program) {
     s.busy_show = [](ui::Toolkit& tk, std::string_view text) { ui::busy_show(tk, text); };
     s.busy_hide = [](ui::Toolkit& tk) { return ui::busy_hide(tk); };
     s.answer_quit_request = [&program] { program.answer_quit_request(); };
+    s.share_measures = program.startup.share_measures;
+    s.keep_share_measures = [&program](bool on) {
+        program.startup.share_measures = on;
+        program.keep_settings();
+    };
     return s;
 }
 

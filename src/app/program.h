@@ -58,6 +58,7 @@ struct StartupState {
     bool debug = false;
     DeviceCodes codes;
     ClockSync clock_sync = ClockSync::none;  // kept in kadenzo.ini
+    bool share_measures = true;              // the MIDI-file import's choice, kept in kadenzo.ini
     gfx::DeviceMode mode{};
     SearchPath search_path;
     std::string start_dir;               // restored when the program ends
@@ -116,6 +117,8 @@ public:
     // The start-up directory: where the interface driver files, kadenzo.sed
     // and kadenzo.ibk are looked for first and where the interface page works.
     std::filesystem::path driver_directory() const;
+    // Writes kadenzo.ini with the codes and choices start-up keeps.
+    void keep_settings() const;
 
     const ProgramEnvironment env;
     StartupState startup;

@@ -116,6 +116,7 @@ void Program::take_settings_file() {
     const std::string path = (startup.settings_dir / kSettingsFile).string();
     if (const auto codes = kadenzo::read_settings_file(path)) startup.codes = *codes;
     startup.clock_sync = kadenzo::read_clock_sync(path);
+    startup.share_measures = kadenzo::read_share_measures(path);
 }
 
 // Steps 3, 4 and 5.2. An argument beginning with "/" is an option only when
@@ -329,9 +330,12 @@ void Program::write_debug_report() {
 
 // Step 22: only when an option was given; no arguments leave the file alone.
 void Program::store_settings_file() {
-    if (startup.any_option)
-        kadenzo::write_settings_file((startup.settings_dir / kSettingsFile).string(), startup.codes,
-                                     startup.clock_sync);
+    if (startup.any_option) keep_settings();
+}
+
+void Program::keep_settings() const {
+    kadenzo::write_settings_file((startup.settings_dir / kSettingsFile).string(), startup.codes, startup.clock_sync,
+                                 startup.share_measures);
 }
 
 // Step 23: the pointer in the middle of the screen (unless a message has

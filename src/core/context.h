@@ -18,6 +18,7 @@
 #include "core/note_store.h"
 #include "core/play_state.h"
 #include "core/realtime_shared.h"
+#include "core/startup_options.h"
 
 namespace kadenzo {
 
@@ -88,7 +89,12 @@ struct Context {
 // Copies the settings the input thread acts on (the clock source, "Receive
 // Start/Stop") from the document into the shared structure. The foreground
 // calls it at each poll and when a playback is set up; dialogs and the
-// document reader only ever write the document.
-void publish_input_settings(const Context& ctx, RealtimeShared& rt);
+// document reader only ever write the document. synced: the tempo source the
+// clock follows, which takes the place of the document's clock source.
+void publish_input_settings(const Context& ctx, RealtimeShared& rt, ClockSync synced = ClockSync::none);
+
+// The clock source the threads see: a followed tempo source, else the
+// document's (0 internal, 1 MIDI).
+ClockSource clock_source_seen(int16_t document_source, ClockSync synced);
 
 }  // namespace kadenzo

@@ -89,6 +89,9 @@ std::optional<int16_t> detect_graphics_device(uint16_t f) {
     return std::nullopt;
 }
 
+// Bits of the choices word.
+constexpr int kMeasurePerPattern = 0x01;
+
 std::optional<DeviceCodes> read_settings_file(const std::string& path) {
     // Read without blocking: kadenzo.ini may be anything, a named pipe too.
     std::vector<uint8_t> b;
@@ -117,18 +120,28 @@ std::optional<ClockSync> clock_sync_named(const std::string& word) {
     return std::nullopt;
 }
 
-bool write_settings_file(const std::string& path, const DeviceCodes& codes, ClockSync sync) {
+bool read_share_measures(const std::string& path) {
+    std::vector<uint8_t> b;
+    if (read_regular_file(path, 10, b) != ReadStatus::ok || b.size() < 10) return true;
+    if ((b[0] | b[1] << 8) != kSettingsMagic) return true;
+    return (b[8] & kMeasurePerPattern) == 0;
+}
+
+bool write_settings_file(const std::string& path, const DeviceCodes& codes, ClockSync sync, bool share_measures) {
     auto word = [](int v, uint8_t* out) {
         out[0] = static_cast<uint8_t>(v & 0xFF);
         out[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
     };
-    uint8_t b[8];
+    const int choices = share_measures ? 0 : kMeasurePerPattern;
+    uint8_t b[10];
     word(kSettingsMagic, b);
     word(codes.mouse_type, b + 2);
     word(codes.graphics_device, b + 4);
     word(static_cast<int>(sync), b + 6);
-    // Without a tempo source the file keeps its six bytes, as it always had.
-    const std::size_t size = sync == ClockSync::none ? 6 : 8;
+    word(choices, b + 8);
+    // With every choice at its default the file keeps its six bytes, as it
+    // always had.
+    const std::size_t size = choices != 0 ? 10 : sync != ClockSync::none ? 8 : 6;
     return replace_file_bytes(path, std::span<const uint8_t>(b, size));
 }
 

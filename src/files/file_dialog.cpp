@@ -1,4 +1,4 @@
-// The file dialog: a name field fed by typing and by the file selector, the
+// The file dialog of the file menus on the shared file-selection core: the
 // per-kind action with its checks before it (extension, overwrite question,
 // empty score) and its effects after it, and the failure texts in the field.
 #include "files/file_dialog.h"
@@ -12,8 +12,7 @@
 #include "core/division_ticks.h"
 #include "core/redraw_flags.h"
 #include "files/document_file.h"
-#include "platform/keys.h"
-#include "platform/platform.h"
+#include "files/file_select.h"
 #include "ui/confirm_replace.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
@@ -26,13 +25,10 @@ namespace kadenzo {
 namespace {
 
 using ui::Toolkit;
+using Outcome = FileOutcome;
 
 constexpr const char* kCantRead = "Can't read file.";
 constexpr const char* kCantWrite = "Can't write to file";
-constexpr int kNameChars = kFileNameSize - 1;
-constexpr int kField = 0;
-constexpr int kCancel = 1;
-constexpr int kAction = 2;
 constexpr int kBars = 3;  // "Save Audio File" on the pattern page: how many bars of the pattern
 
 struct FileKind {
@@ -61,93 +57,43 @@ const FileKind* file_kind(int kind) {
     return &kinds[kind];
 }
 
-// How an action ended: carried out (with the page's redraw flags), failed
-// (with the text for the name field), or not tried. redraw: a message or
-// question could not restore the screen under it, so an open dialog is drawn
-// again.
-struct Outcome {
-    enum { done, failed, stay } what = stay;
-    int flags = 0;
-    std::string failure;
-    bool redraw = false;
-};
+Outcome done(int flags) { return Outcome::carried_out(flags); }
+Outcome failed(std::string text) { return Outcome::failing(std::move(text)); }
+Outcome stay(bool redraw) { return Outcome::staying(redraw); }
 
-Outcome done(int flags) { return {Outcome::done, flags, {}, false}; }
-Outcome failed(std::string text) { return {Outcome::failed, 0, std::move(text), false}; }
-Outcome stay(bool redraw) { return {Outcome::stay, 0, {}, redraw}; }
-
-class FileDialog {
+class FileDialog : public FileSelectDialog {
 public:
     FileDialog(Toolkit& tk, int kind, const FileKind& k, const FileDialogServices& services)
-        : tk_(tk), ctx_(tk.ctx), kind_(kind), k_(k), services_(services),
-          name_(ctx_.settings.*k.buffer) {}
-
-    int run();
+        : FileSelectDialog(tk, tk.ctx.settings.*k.buffer, {k.title, 180, 140, 180, 263, k.mask1, k.mask2}),
+          kind_(kind), k_(k), services_(services) {}
 
 private:
-    enum class Request { none, action, cancel };
-
-    std::string name() const { return std::string(name_.data(), ::strnlen(name_.data(), name_.size())); }
-    const gfx::Rect& field() const { return tk_.dbox.br[kField]; }
-    void draw(bool first);
-    Request next_request();
-    void report_drive_error();
-    Outcome act();
+    void layout() override;
+    void draw_parts() override;
+    void on_event(const ui::DialogEvent& e) override;
+    Outcome act() override;
+    bool message(int n) override { return ctx_.hooks.show_message && ctx_.hooks.show_message(ctx_, n); }
     Outcome prepare_save();
     Outcome load_document();
     Outcome kit_result(int result);
     bool asks_bars() const { return kind_ == FILE_SAVE_AUDIO && ctx_.settings.current_page == PageId::pattern; }
     void draw_bars();
-    void click_bars();
-    bool message(int n) { return ctx_.hooks.show_message && ctx_.hooks.show_message(ctx_, n); }
 
-    Toolkit& tk_;
-    Context& ctx_;
     const int kind_;
     const FileKind& k_;
     const FileDialogServices& services_;
-    FileName& name_;
 };
 
-void FileDialog::draw(bool first) {
-    if (first) {
-        ui::dbox_open(tk_, asks_bars() ? 4 : 3, 130, 69, 590, 326);
-        ui::dbox_button(tk_, kField, 252, 136, 540, 151, "");
-        ui::dbox_button(tk_, kCancel, 274, 89, 354, 106, "Cancel");
-        ui::dbox_button(tk_, kAction, 366, 89, 446, 106, k_.action);
-        if (asks_bars()) ui::dbox_button(tk_, kBars, 252, 114, 300, 129, "");
-        ui::dbox_draw(tk_, 1, 3, k_.title);
-    } else {
-        ui::erase_box(tk_, tk_.dbox.box);
-        ui::frame_box(tk_, tk_.dbox.box, 3);
-        ui::dbox_draw(tk_, 0, 3, k_.title);
-    }
-    ui::draw_text(tk_, 180, 140, "Filename");
-    ui::draw_field(tk_, field(), name());
-    if (asks_bars()) draw_bars();
-    ui::fsel_open(tk_, 180, 263, name_, k_.mask1, k_.mask2, &field());
+void FileDialog::layout() {
+    ui::dbox_open(tk_, asks_bars() ? 4 : 3, 130, 69, 590, 326);
+    ui::dbox_button(tk_, kFileField, 252, 136, 540, 151, "");
+    ui::dbox_button(tk_, kFileCancel, 274, 89, 354, 106, "Cancel");
+    ui::dbox_button(tk_, kFileAction, 366, 89, 446, 106, k_.action);
+    if (asks_bars()) ui::dbox_button(tk_, kBars, 252, 114, 300, 129, "");
 }
 
-// One pass: a key into the name field, or a press on the selector or on the
-// dialog's buttons. Waits a little when nothing happened.
-FileDialog::Request FileDialog::next_request() {
-    if (ui::quit_requested(tk_)) return Request::cancel;  // as Escape
-    const FileName before = name_;
-    const int key = ui::getchar(tk_, field(), kNameChars, name_);
-    if (key == platform::KEY_ENTER) return Request::action;
-    if (key == platform::KEY_ESCAPE) return Request::cancel;
-    if (key == 0 && name_ != before) return Request::none;  // a key was typed
-    if (key == 0 && (ui::read_mouse(tk_) & platform::BUTTON_LEFT)) {
-        int confirm = 0;
-        if (ui::fsel_mouse(tk_, confirm) != 4) return confirm ? Request::action : Request::none;
-        const int hit = ui::dbox_hit(tk_);
-        if (hit == kCancel) return Request::cancel;
-        if (hit == kAction) return Request::action;
-        if (hit == kBars && asks_bars()) click_bars();
-        return Request::none;
-    }
-    ui::idle(tk_);
-    return Request::none;
+void FileDialog::draw_parts() {
+    if (asks_bars()) draw_bars();
 }
 
 void FileDialog::draw_bars() {
@@ -156,45 +102,13 @@ void FileDialog::draw_bars() {
     ui::draw_text(tk_, 310, 118, "of pattern " + std::to_string(ctx_.settings.current_pattern + 1));
 }
 
-void FileDialog::click_bars() {
+void FileDialog::on_event(const ui::DialogEvent& e) {
+    if (!e.click || e.hit != kBars || !asks_bars()) return;
     const double typed = *ui::numbox(tk_, tk_.dbox.br[kBars], 4, ctx_.settings.audio_bars, 0, 1, 0);
     int bars = static_cast<int>(typed);
     ui::clamp(bars, 1, kMeasureSlots);
     ctx_.settings.audio_bars = static_cast<int16_t>(bars);
     draw_bars();
-}
-
-void FileDialog::report_drive_error() {
-    if (tk_.critical_error != 2) return;
-    tk_.critical_error = 0;
-    if (message(9)) draw(false);
-}
-
-int FileDialog::run() {
-    draw(true);
-    for (;;) {
-        const Request request = next_request();
-        report_drive_error();
-        if (request == Request::cancel) {
-            ui::fsel_free(tk_);
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (request != Request::action) continue;
-        ui::invert_inside(tk_, tk_.dbox.br[kAction]);
-        const Outcome outcome = act();
-        ui::invert_inside(tk_, tk_.dbox.br[kAction]);
-        if (outcome.what == Outcome::done) {
-            ui::fsel_free(tk_);
-            ui::dbox_close(tk_, outcome.flags);
-            return 1;
-        }
-        if (outcome.redraw) draw(false);
-        if (outcome.what == Outcome::failed) {
-            name_.fill('\0');
-            ui::draw_field(tk_, field(), outcome.failure);
-        }
-    }
 }
 
 // The checks before a save: a name at all, the default extension when the
@@ -284,7 +198,7 @@ int file_command(Toolkit& tk, int kind, const FileDialogServices& services) {
     const FileKind* k = file_kind(kind);
     if (!k) return 0;
     FileDialog dialog(tk, kind, *k, services);
-    return dialog.run();
+    return dialog.run() ? 1 : 0;
 }
 
 }  // namespace kadenzo

@@ -13,13 +13,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/keys.h"
-#include "platform/platform.h"
+#include "files/file_select.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
 #include "ui/entry.h"
 #include "ui/fsel.h"
 #include "ui/input.h"
+#include "ui/modal.h"
 
 namespace kadenzo {
 
@@ -112,29 +112,17 @@ void ListDialog::act_on_chosen() {
     else ui::fsel_list(tk_);
 }
 
+// Enter, Escape, a quit or "Quit" leave; a file picked in the selector is
+// acted on at once, and the dialog stays open for the next one.
 int ListDialog::run() {
     draw(true);
-    for (;;) {
-        if (ui::quit_requested(tk_)) break;
-        if (ui::poll_key(tk_)) {
-            const bool leave = !tk_.extended_key &&
-                               (tk_.key_code == platform::KEY_ENTER || tk_.key_code == platform::KEY_ESCAPE);
-            if (leave) break;
-            continue;
-        }
-        if (ui::read_mouse(tk_) & platform::BUTTON_LEFT) {
-            int confirm = 0;
-            if (ui::fsel_mouse(tk_, confirm) == 4) {
-                const int hit = ui::dbox_hit(tk_);
-                if (hit == kQuit) break;
-                if (hit == kSpecField) edit_spec();
-            }
-        } else {
-            ui::idle(tk_);
-        }
-        report_drive_error();
-        if (chosen_[0] != '\0') act_on_chosen();
-    }
+    const ui::DialogInput input{nullptr, [this] { return selector_press(tk_, -1); }, [this] {
+                                    report_drive_error();
+                                    if (chosen_[0] != '\0') act_on_chosen();
+                                }};
+    ui::modal_loop(tk_, -1, kQuit, input, [this](const ui::DialogEvent& e) {
+        if (e.click && e.hit == kSpecField) edit_spec();
+    });
     ui::fsel_free(tk_);
     ui::dbox_close(tk_, 0);
     return 0;

@@ -2,15 +2,12 @@
 // deleted (Enter means "Yes" here) and the entry of a file's new name.
 #include <array>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "files/file_management.h"
-#include "platform/keys.h"
-#include "platform/platform.h"
 #include "ui/draw.h"
-#include "ui/entry.h"
 #include "ui/input.h"
+#include "ui/modal.h"
 
 namespace kadenzo {
 
@@ -46,47 +43,24 @@ const gfx::Rect kDeleteName(160, 207, 536, 220);
 const gfx::Rect kNo(275, 178, 357, 197);
 const gfx::Rect kYes(366, 179, 446, 196);
 
+bool is_one_of(const ui::DialogEvent& e, char upper) {
+    return e.is_key(upper) || e.is_key(upper - 'A' + 'a');
+}
+
+// Enter or "Y" delete, Escape or "N" keep; a quit keeps the file, as nobody
+// is left to answer.
 int delete_answer(ui::Toolkit& tk) {
-    for (;;) {
-        if (ui::quit_requested(tk)) return 0;  // nobody left to answer: keep the file
-        if (ui::poll_key(tk)) {
-            if (tk.extended_key) continue;
-            const int k = tk.key_code;
-            if (k == platform::KEY_ENTER || k == 'Y' || k == 'y') return 1;
-            if (k == platform::KEY_ESCAPE || k == 'N' || k == 'n') return 0;
-            continue;
-        }
-        if (ui::wait_click(tk) & platform::BUTTON_LEFT) {
-            if (ui::mouse_in(tk, kNo)) return 0;
-            if (ui::mouse_in(tk, kYes)) return 1;
-            continue;
-        }
-        ui::idle(tk);
-    }
+    return ui::modal_loop(tk, -1, -1, [&tk](const ui::DialogEvent& e) {
+        if (is_one_of(e, 'Y') || (e.click && ui::mouse_in(tk, kYes))) return ui::ModalStep::ok;
+        if (is_one_of(e, 'N') || (e.click && ui::mouse_in(tk, kNo))) return ui::ModalStep::cancel;
+        return ui::ModalStep::stay;
+    }) ? 1 : 0;
 }
 
 const gfx::Rect kOldName(224, 228, 536, 241);
 const gfx::Rect kNewName(224, 209, 536, 224);
 const gfx::Rect kCancel(276, 179, 356, 196);
 const gfx::Rect kRename(366, 179, 446, 196);
-
-enum class RenameRequest { none, rename, cancel };
-
-RenameRequest rename_request(ui::Toolkit& tk, std::span<char> typed) {
-    if (ui::quit_requested(tk)) return RenameRequest::cancel;
-    const int key = ui::getchar(tk, kNewName, kNewNameChars, typed);
-    if (key == platform::KEY_ENTER) return RenameRequest::rename;
-    if (key == platform::KEY_ESCAPE) return RenameRequest::cancel;
-    if (key != 0) return RenameRequest::none;
-    if (ui::read_mouse(tk) & platform::BUTTON_LEFT) {
-        ui::wait_click(tk);
-        if (ui::mouse_in(tk, kRename)) return RenameRequest::rename;
-        if (ui::mouse_in(tk, kCancel)) return RenameRequest::cancel;
-        return RenameRequest::none;
-    }
-    ui::idle(tk);
-    return RenameRequest::none;
-}
 
 }  // namespace
 
@@ -116,13 +90,19 @@ int rename_box(ui::Toolkit& tk, const std::string& name, bool& lost) {
         ui::draw_label(tk, r, label);
     }
     std::array<char, kNewNameChars + 1> typed{};
+    const ui::TextField field{kNewName, kNewNameChars, typed};
+    ui::DialogInput input;
+    input.field = &field;
+    const auto buttons = [&tk](const ui::DialogEvent& e) {
+        if (e.click && ui::mouse_in(tk, kRename)) return ui::ModalStep::ok;
+        if (e.click && ui::mouse_in(tk, kCancel)) return ui::ModalStep::cancel;
+        return ui::ModalStep::stay;
+    };
+    // Enter or "Rename" try the name; a name refused shows "Can't" and the
+    // field takes another.
     int result = 0;
-    for (;;) {
-        const RenameRequest request = rename_request(tk, typed);
-        if (request == RenameRequest::cancel) break;
-        if (request != RenameRequest::rename) continue;
-        const std::string to(typed.data(), ::strnlen(typed.data(), typed.size()));
-        if (rename_file(name, to)) {
+    while (ui::modal_loop(tk, -1, -1, input, buttons)) {
+        if (rename_file(name, std::string(typed.data(), ::strnlen(typed.data(), typed.size())))) {
             result = 1;
             break;
         }

@@ -47,7 +47,25 @@ SmfTimebase smf_timebase(int division);
 int nearest_loudness(const Settings& settings, int velocity);
 
 // The import: track_on has one entry per track of the file (nonzero =
-// selected). Uses ctx.import for the channels, meter and kit choices.
+// selected). Uses ctx.import for the channels, meter and kit choices. Measure
+// m becomes pattern m (formats 0 and 1; format 2: track by track), so the
+// patterns hold the first 50 measures.
 ImportOutcome import_smf(Context& ctx, const SmfFile& file, std::span<const int16_t> track_on);
+
+// The import with identical measures sharing one pattern (when asked): the
+// file is cut into up to the score's 2000 measures and the score plays them
+// in order, as far as 50 different measures reach.
+struct ImportOptions {
+    bool share_measures = false;
+};
+struct ImportReport {
+    ImportOutcome outcome = ImportOutcome::imported;
+    int measures = 0;             // the song's measures: up to the last that holds a note
+    int imported = 0;             // the measures the score plays
+    int patterns = 0;             // the patterns they use
+    bool past_score_end = false;  // notes lay beyond the last measure the score can hold
+};
+ImportReport import_smf(Context& ctx, const SmfFile& file, std::span<const int16_t> track_on,
+                        const ImportOptions& options);
 
 }  // namespace kadenzo

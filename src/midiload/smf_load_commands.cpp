@@ -1,13 +1,28 @@
 // The actions of the MIDI-file load page: choosing the file, the kit and
 // meter dialogs, and "Load", which imports the file into the document.
+#include <string>
+#include <vector>
+
 #include "files/file_dialog.h"
 #include "files/smf_import.h"
 #include "midiload/smf_load_layout.h"
 #include "midiload/smf_load_page.h"
 #include "ui/draw.h"
 #include "ui/input.h"
+#include "ui/messages.h"
 
 namespace kadenzo::midiload {
+
+std::vector<std::string> import_cut_message(const ImportReport& r) {
+    if (r.imported < r.measures)
+        return {"Sorry...only " + std::to_string(kPatternCount) + " different measures fit.",
+                "Imported " + std::to_string(r.imported) + " of the file's " + std::to_string(r.measures) +
+                    (r.past_score_end ? "+" : "") + " measures."};
+    if (r.past_score_end)
+        return {"Sorry...the score holds only " + std::to_string(kMeasureSlots) + " measures.",
+                "Imported the file's first " + std::to_string(r.imported) + " measures."};
+    return {};
+}
 
 // The file dialog reads the chosen file through smf_open and closes asking
 // for the whole page; a file that cannot be read leaves none held.
@@ -42,9 +57,11 @@ int SmfLoadPage::load() {
     const gfx::Rect button = area_rect(kAreaLoad);
     ui::invert_inside(tk_, button);
     if (services_.busy_show) services_.busy_show(tk_, "Loading...");
-    const ImportOutcome outcome = import_smf(ctx(), file_, track_on_);
+    const ImportReport report = import_smf(ctx(), file_, track_on_, ImportOptions{share_measures_});
     bool lost_screen = services_.busy_hide && services_.busy_hide(tk_) != 0;
-    if (const int n = import_message(outcome); n != 0) lost_screen = show_message(n) || lost_screen;
+    if (const int n = import_message(report.outcome); n != 0) lost_screen = show_message(n) || lost_screen;
+    if (const auto lines = import_cut_message(report); !lines.empty())
+        lost_screen = ui::show_lines(tk_, lines) != 0 || lost_screen;
     if (lost_screen) redraw(nullptr, kRedrawAll);
     ui::invert_inside(tk_, button);
     ui::present(tk_);

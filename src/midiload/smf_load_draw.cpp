@@ -63,6 +63,7 @@ void SmfLoadPage::draw_screen() {
     draw_button(kAreaDesignMeter, "Design Meter...");
     draw_button(kAreaDesignKit, "Design Kit...");
     draw_button(kAreaLoadKit, "Load Kit...");
+    draw_share();
     draw_file_info();
     draw_filters();
     draw_tracks();
@@ -73,6 +74,16 @@ void SmfLoadPage::draw_button(int id, std::string_view label, bool dimmed) {
     ui::frame_box(tk_, r, 1);
     ui::draw_label(tk_, r, label);
     if (dimmed) ui::grey_inside(tk_, r);
+}
+
+// A framed box with the check mark (character 22) when repeated measures
+// share their patterns.
+void SmfLoadPage::draw_share() {
+    ui::draw_text(tk_, kShareBox.x1, kShareCaptionY, "Repeated Measures");
+    ui::erase_box(tk_, kShareBox);
+    ui::frame_box(tk_, kShareBox, 1);
+    if (share_measures_) ui::draw_label(tk_, kShareBox, "\x16");
+    ui::draw_text(tk_, kShareBox.x2 + 6, kShareBox.y1 + 4, "Share Patterns");
 }
 
 void SmfLoadPage::draw_file_info() {

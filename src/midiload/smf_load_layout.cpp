@@ -51,6 +51,7 @@ gfx::Rect area_rect(int id) {
     case kAreaUp: return gfx::Rect(679, 293, 699, 308);
     case kAreaDown: return gfx::Rect(679, 9, 699, 24);
     case kAreaBar: return gfx::Rect(679, 24, 699, 293);
+    case kAreaShareMeasures: return gfx::Rect(kShareBox.x1, kShareBox.y1, 160, kShareBox.y2);
     default: return gfx::Rect();
     }
 }

@@ -26,7 +26,8 @@ inline constexpr int kAreaTrackRow = 30;        // 30..52
 inline constexpr int kAreaUp = 53;
 inline constexpr int kAreaDown = 54;
 inline constexpr int kAreaBar = 55;
-inline constexpr int kAreaCount = 56;
+inline constexpr int kAreaShareMeasures = 56;   // the check box with its label
+inline constexpr int kAreaCount = 57;
 
 // The page's frame and title band.
 inline const gfx::Rect kTitleBand(4, 330, 715, 345);
@@ -40,6 +41,10 @@ inline const gfx::Rect kMeterSection(171, 78, 409, 147);
 inline const gfx::Rect kKitSection(171, 9, 409, 78);
 inline const gfx::Rect kTracksTitle(469, 308, 699, 321);
 inline const gfx::Rect kTrackList(429, 9, 678, 308);
+// "Repeated Measures": the caption's baseline and the check box of "Share
+// Patterns", in the free room between "Cancel" and "Design Meter...".
+inline constexpr int kShareCaptionY = 222;
+inline const gfx::Rect kShareBox(20, 196, 35, 211);
 // The fields of "File Information".
 inline const gfx::Rect kFileNameField(241, 285, 353, 298);
 inline const gfx::Rect kFormatField(241, 267, 281, 280);

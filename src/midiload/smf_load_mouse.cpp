@@ -59,6 +59,7 @@ int SmfLoadPage::click(int id) {
     case kAreaAllChannels: toggle_all_channels(); break;
     case kAreaAllTracks: toggle_all_tracks(); break;
     case kAreaBar: page_bar(); break;
+    case kAreaShareMeasures: toggle_share(); break;
     default: break;
     }
     ui::present(tk_);
@@ -91,6 +92,13 @@ void SmfLoadPage::toggle_all_tracks() {
     const bool all = std::all_of(track_on_.begin(), track_on_.end(), [](int16_t t) { return t != 0; });
     std::fill(track_on_.begin(), track_on_.end(), int16_t(all ? 0 : 1));
     for (int row = 0; row < kTrackRows; ++row) draw_track_row(row);
+}
+
+// The choice is kept at once, for the next run too.
+void SmfLoadPage::toggle_share() {
+    share_measures_ = !share_measures_;
+    draw_share();
+    if (services_.keep_share_measures) services_.keep_share_measures(share_measures_);
 }
 
 // One row: the list's picture moves and the row that comes in is drawn.

@@ -13,7 +13,8 @@
 namespace kadenzo::midiload {
 
 SmfLoadPage::SmfLoadPage(ui::Toolkit& tk, SmfLoadServices services)
-    : ui::Page(tk, PageId::midi_load, services.answer_quit_request), services_(std::move(services)) {
+    : ui::Page(tk, PageId::midi_load, services.answer_quit_request), services_(std::move(services)),
+      share_measures_(services_.share_measures) {
     services_.files.smf_open = [this](Context&) { return smf_open(); };
 }
 

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/redraw_flags.h"
 #include "files/file_dialog.h"
+#include "files/smf_import.h"
 #include "files/smf_reader.h"
 #include "ui/page.h"
 #include "ui/toolkit.h"
@@ -40,7 +42,15 @@ struct SmfLoadServices {
     std::function<int(ui::Toolkit&)> busy_hide;
     // The window was closed or the input ended.
     std::function<void()> answer_quit_request;
+    // Whether identical measures share one pattern, as the last run left
+    // it; a change is handed to keep_share_measures to be kept for the next.
+    bool share_measures = true;
+    std::function<void(bool)> keep_share_measures;
 };
+
+// The lines that say how much of the file an import with shared patterns
+// took, when it could not take the whole song; none when it took it all.
+std::vector<std::string> import_cut_message(const ImportReport& report);
 
 // The page runs until the user leaves it ("Cancel", Escape, or after a
 // "Load") and goes back to the page it came from.
@@ -55,6 +65,7 @@ public:
     const SmfFile& file() const { return file_; }
     const std::vector<int16_t>& track_on() const { return track_on_; }
     int first_track() const { return first_track_; }
+    bool share_measures() const { return share_measures_; }
     // smf_open: reads the MIDI file named in midi_file_name; 0 = opened and
     // listed, 1 = it cannot be read or is not a MIDI file (no file is then
     // held).
@@ -79,6 +90,7 @@ private:
     void draw_tracks();
     void draw_track_row(int row);
     void draw_thumb();
+    void draw_share();
     bool has_file() const { return file_.format >= 0; }
 
     // --- Mouse (smf_load_mouse.cpp) ---
@@ -89,6 +101,7 @@ private:
     void toggle_all_channels();
     void toggle_track_row(int row);
     void toggle_all_tracks();
+    void toggle_share();
     void hold_arrow(int id);
     void page_bar();
     void scroll_by(int delta);
@@ -107,6 +120,7 @@ private:
     SmfFile file_;
     std::vector<int16_t> track_on_;
     int first_track_ = 0;
+    bool share_measures_ = true;
 };
 
 }  // namespace kadenzo::midiload

@@ -1,5 +1,6 @@
-// Keys, menu entries and clicks of the librarian: viewing a file, loading,
-// saving, file management, quitting and the moves to other pages; a click
+// Keys, menu entries and clicks of the librarian: one command table serves
+// the bar and the Alt keys (viewing a file, loading, saving, file management,
+// quitting and the moves to other pages); a click
 // on a document pattern's number auditions it, on its name renames it, and
 // on the tempo number types a new tempo.
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/keys.h"
 #include "playback/play_control.h"
 #include "playback/transport.h"
+#include "ui/commands.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
 #include "ui/entry.h"
@@ -24,35 +26,29 @@ namespace {
 
 namespace lm = ui::librarian_menu;
 
-int scan(char letter) { return platform::letter_scan_code(letter); }
-
 }  // namespace
 
 ui::NextPage LibrarianPage::on_key(int code, bool extended) {
-    if (!extended) return ui::kStay;
-    if (code == platform::SCAN_ALT_F1 + page_value(PageId::librarian)) return ui::kStay;  // this page already
-    if (code >= platform::SCAN_ALT_F1 && code <= platform::SCAN_ALT_F1 + 3) return go_to_page(page_at(code - platform::SCAN_ALT_F1));
-    if (code == scan('V')) view_file();
-    if (code == scan('L')) load_document();
-    if (code == scan('S')) save_document();
-    if (code == scan('Q')) quit();
+    if (const auto* command = ui::command_for_key(commands(), {code, extended})) return command->action(*this);
     return ui::kStay;
 }
 
-ui::NextPage LibrarianPage::on_menu(int menu, int item) {
-    if (item < 0) return ui::kStay;
-    if (menu == lm::kPage) return item != PageId::librarian ? go_to_page(page_at(item)) : ui::kStay;
-    if (menu != lm::kFiles) return ui::kStay;
-    switch (item) {
-    case lm::files::kViewDocument: view_file(); break;
-    case lm::files::kLoadDocument: load_document(); break;
-    case lm::files::kSaveDocument: save_document(); break;
-    case lm::files::kDeleteFiles: return run_dialog(dialogs_.delete_files);
-    case lm::files::kRenameFiles: return run_dialog(dialogs_.rename_files);
-    case lm::files::kQuit: quit(); break;
-    default: break;
-    }
-    return ui::kStay;
+// The Files menu and its Alt keys; the Page menu and Alt-F1..Alt-F4.
+std::span<const ui::Command<LibrarianPage>> LibrarianPage::commands() {
+    using P = LibrarianPage;
+    using C = ui::Command<P>;
+    using ui::alt_key;
+    namespace lf = lm::files;
+    static constexpr std::array files{
+        C{lm::kFiles, lf::kViewDocument, alt_key('V'), [](P& p) { p.view_file(); return ui::kStay; }},
+        C{lm::kFiles, lf::kLoadDocument, alt_key('L'), [](P& p) { p.load_document(); return ui::kStay; }},
+        C{lm::kFiles, lf::kSaveDocument, alt_key('S'), [](P& p) { p.save_document(); return ui::kStay; }},
+        C{lm::kFiles, lf::kDeleteFiles, {}, [](P& p) { return p.run_dialog(p.dialogs_.delete_files); }},
+        C{lm::kFiles, lf::kRenameFiles, {}, [](P& p) { return p.run_dialog(p.dialogs_.rename_files); }},
+        C{lm::kFiles, lf::kQuit, alt_key('Q'), [](P& p) { p.quit(); return ui::kStay; }},
+    };
+    static constexpr auto table = ui::join_rows(files, ui::page_move_rows<P, &P::go_to_page>(lm::kPage));
+    return table;
 }
 
 void LibrarianPage::left_click(int id) {

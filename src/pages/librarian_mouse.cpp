@@ -44,7 +44,7 @@ ui::NextPage LibrarianPage::on_mouse(int buttons) {
     const bool left = (buttons & platform::BUTTON_LEFT) != 0;
     if (left && ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
         ui::mbar_track(tk_);
-        return on_menu(tk_.mbar.chosen_menu, tk_.mbar.chosen_item);
+        return ui::run_menu_choice(*this, commands(), tk_.mbar);
     }
     if (!left) {
         ui::wait_click(tk_);  // the right button does nothing here

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "core/redraw_flags.h"
 #include "files/undo_keys.h"
 #include "pages/librarian_layout.h"
 #include "files/page_services.h"
 #include "playback/playback.h"
+#include "ui/commands.h"
 #include "ui/page_dialogs.h"
 #include "ui/toolkit.h"
 
@@ -29,6 +31,9 @@ public:
 
     // A held arrow moves one row, waits this long, then moves row after row.
     int repeat_pause_ms = 250;
+
+    // Every entry of the page's menu bar and every Alt key, one row each.
+    static std::span<const ui::Command<LibrarianPage>> commands();
 
 private:
     // --- The loop (librarian_page.cpp) ---
@@ -61,7 +66,6 @@ private:
 
     // --- Keys, menus and clicks (librarian_commands.cpp) ---
     ui::NextPage on_key(int code, bool extended) override;
-    ui::NextPage on_menu(int menu, int item);
     void left_click(int id);
     void audition(int row);
     void rename_pattern(int row);

@@ -1,11 +1,12 @@
-// Keys and menu entries of the notepad: editing keys go to the text, the
-// Alt keys and the Files menu save the text as a file or quit, and the
-// Page menu and Alt-F1..Alt-F3 go to the other pages.
+// Keys and menu entries of the notepad: one command table serves the bar and
+// the Alt keys (saving the text as a file, quitting, the moves to other
+// pages); the other keys edit the text.
 #include "files/file_dialog.h"
 #include "pages/notepad_layout.h"
 #include "pages/notepad_page.h"
 #include "platform/keys.h"
 #include "playback/transport.h"
+#include "ui/commands.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/menu_ids.h"
@@ -16,17 +17,7 @@ namespace nm = ui::notepad_menu;
 
 ui::NextPage NotepadPage::on_key(int code, bool extended) {
     ctx().settings.work_changed = 1;  // every key counts as an edit
-    if (extended) {
-        if (code >= platform::SCAN_ALT_F1 && code <= platform::SCAN_ALT_F1 + 2) return page_at(code - platform::SCAN_ALT_F1);
-        if (code == platform::letter_scan_code('S')) {
-            save_text();
-            return ui::kStay;
-        }
-        if (code == platform::letter_scan_code('Q')) {
-            quit();
-            return ui::kStay;
-        }
-    }
+    if (const auto* command = ui::command_for_key(commands(), {code, extended})) return command->action(*this);
     NoteCursor c = cursor_;
     hide_cursor();
     const NoteChange change = notepad_key(text(), c, code, extended);
@@ -45,18 +36,24 @@ ui::NextPage NotepadPage::on_key(int code, bool extended) {
     return ui::kStay;
 }
 
-ui::NextPage NotepadPage::on_menu(int menu, int item) {
-    if (menu == nm::kPage && item >= 0 && item != PageId::notepad) return page_at(item);
-    if (menu != nm::kFiles) return ui::kStay;
-    if (item == nm::files::kSaveText) save_text();
-    if (item == nm::files::kQuit) quit();
-    return ui::kStay;
+// The Files menu and its Alt keys; the Page menu and Alt-F1..Alt-F4.
+std::span<const ui::Command<NotepadPage>> NotepadPage::commands() {
+    using P = NotepadPage;
+    using C = ui::Command<P>;
+    static constexpr std::array files{
+        C{nm::kFiles, nm::files::kSaveText, ui::alt_key('S'), [](P& p) { p.save_text(); return ui::kStay; }},
+        C{nm::kFiles, nm::files::kQuit, ui::alt_key('Q'), [](P& p) { p.quit(); return ui::kStay; }},
+    };
+    static constexpr auto table = ui::join_rows(files, ui::page_move_rows<P, &P::go_to_page>(nm::kPage));
+    return table;
 }
 
 void NotepadPage::save_text() {
     file_command(tk_, FILE_SAVE_NOTEPAD, services_.files);
     ui::present(tk_);
 }
+
+ui::NextPage NotepadPage::go_to_page(PageId page) { return page; }
 
 void NotepadPage::quit() {
     stop_playback(pb_);

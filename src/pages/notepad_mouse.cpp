@@ -11,7 +11,7 @@ namespace kadenzo::pages {
 ui::NextPage NotepadPage::on_mouse(int buttons) {
     if ((buttons & platform::BUTTON_LEFT) && ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
         ui::mbar_track(tk_);
-        return on_menu(tk_.mbar.chosen_menu, tk_.mbar.chosen_item);
+        return ui::run_menu_choice(*this, commands(), tk_.mbar);
     }
     const int first = ui::wait_click(tk_);
     if (!(first & platform::BUTTON_LEFT) || !ui::mouse_in(tk_, kNoteTextArea)) return ui::kStay;

@@ -3,10 +3,13 @@
 // the cursor, saved with the document or as a text file of its own.
 #pragma once
 
+#include <span>
+
 #include "files/undo_keys.h"
 #include "pages/notepad_text.h"
 #include "files/page_services.h"
 #include "playback/playback.h"
+#include "ui/commands.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo::pages {
@@ -20,6 +23,9 @@ public:
     void redraw(const gfx::Rect* rect, int flags) override;
 
     const NoteCursor& cursor() const { return cursor_; }
+
+    // Every entry of the page's menu bar and every Alt key, one row each.
+    static std::span<const ui::Command<NotepadPage>> commands();
 
 private:
     // --- The loop (notepad_page.cpp) ---
@@ -42,9 +48,9 @@ private:
 
     // --- Keys and menus (notepad_commands.cpp) ---
     ui::NextPage on_key(int code, bool extended) override;
-    ui::NextPage on_menu(int menu, int item);
     void save_text();
     void quit();
+    ui::NextPage go_to_page(PageId page);
 
     Context& ctx() { return tk_.ctx; }
     NotepadText& text() { return tk_.ctx.notepad; }

@@ -1,7 +1,6 @@
-// "Load Drum Kit" and "Save Drum Kit": a file-name field fed by typing and by
-// the file selector, and 50 pattern buttons (any number chosen for a load,
-// exactly one for a save). Failures show in the name field and the dialog
-// stays open.
+// "Load Drum Kit" and "Save Drum Kit" on the shared file-selection core,
+// with 50 pattern buttons (any number chosen for a load, exactly one for a
+// save). Failures show in the name field and the dialog stays open.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -11,17 +10,14 @@
 #include <string>
 
 #include "files/document_file.h"
+#include "files/file_select.h"
 #include "files/kit_file.h"
 #include "pattern/kit_dialogs.h"
 #include "pattern/pattern_ops.h"
-#include "platform/keys.h"
-#include "platform/platform.h"
 #include "ui/confirm_replace.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
-#include "ui/entry.h"
 #include "ui/fsel.h"
-#include "ui/input.h"
 #include "ui/menu_rules.h"
 #include "ui/messages.h"
 
@@ -29,17 +25,11 @@ namespace kadenzo::pattern {
 
 namespace {
 
-constexpr int kField = 0;
-constexpr int kCancel = 1;
-constexpr int kAction = 2;
-constexpr int kAll = 3;  // load only
-constexpr int kPatternFirst = 4;
+constexpr int kAll = kFileAction + 1;  // load only
+constexpr int kPatternFirst = kAll + 1;
 constexpr int kButtonCount = kPatternFirst + kPatternCount;
 
-constexpr int kFrame = 3;
-constexpr int kNameChars = kFileNameSize - 1;
 constexpr int kNoPatternsSelected = 8;  // "Sorry...You haven't selected" / "any Patterns to copy to!"
-constexpr int kDriveError = 9;
 const gfx::Rect kNameDisplay(439, 264, 661, 279);
 
 bool holds_kits(const std::filesystem::path& dir) {
@@ -81,43 +71,35 @@ private:
     std::filesystem::path visited_;
 };
 
-class KitFileDialog {
+class KitFileDialog : public FileSelectDialog {
 public:
     KitFileDialog(ui::Toolkit& tk, bool save)
-        : tk_(tk), ctx_(tk.ctx), save_(save), name_(tk.ctx.settings.kit_file_name) {
+        : FileSelectDialog(tk, tk.ctx.settings.kit_file_name,
+                           {save ? "Save Drum Kit" : "Load Drum Kit", 30, 140, 30, 263, "*.kit", save ? "" : "*.tbl"}),
+          save_(save) {
         if (save_) chosen_[ctx_.settings.current_pattern] = true;
     }
-    int run();
 
 private:
-    enum class Request { none, action, cancel };
-
-    std::string name() const { return buffer_name(name_); }
-    const gfx::Rect& button(int i) const { return tk_.dbox.br[i]; }
-    void layout();
-    void draw(bool first);
+    void layout() override;
+    void draw_parts() override;
+    void on_event(const ui::DialogEvent& e) override;
+    FileOutcome act() override { return save_ ? save() : load(); }
+    bool message(int n) override { return ui::show_message(tk_, n) != 0; }
     void draw_pattern_name();
-    Request next_request();
-    void click(int hit);
     void toggle_all();
-    void fail(const std::string& text);
-    bool message(int n);
-    // true when the dialog closes.
-    bool load();
-    bool save();
+    FileOutcome load();
+    FileOutcome save();
 
-    ui::Toolkit& tk_;
-    Context& ctx_;
     const bool save_;
-    FileName& name_;
     std::array<bool, kPatternCount> chosen_{};
 };
 
 void KitFileDialog::layout() {
     ui::dbox_open(tk_, kButtonCount, 4, 65, 715, 326);
-    ui::dbox_button(tk_, kField, 102, 136, 390, 151, "");
-    ui::dbox_button(tk_, kCancel, 124, 85, 204, 102, "Cancel");
-    ui::dbox_button(tk_, kAction, 216, 85, 296, 102, save_ ? "Save" : "Load");
+    ui::dbox_button(tk_, kFileField, 102, 136, 390, 151, "");
+    ui::dbox_button(tk_, kFileCancel, 124, 85, 204, 102, "Cancel");
+    ui::dbox_button(tk_, kFileAction, 216, 85, 296, 102, save_ ? "Save" : "Load");
     if (!save_) ui::dbox_button(tk_, kAll, 522, 108, 578, 121, "All");
     const int top = save_ ? 226 : 261;
     for (int p = 0; p < kPatternCount; ++p) {
@@ -127,16 +109,7 @@ void KitFileDialog::layout() {
     }
 }
 
-void KitFileDialog::draw(bool first) {
-    const char* title = save_ ? "Save Drum Kit" : "Load Drum Kit";
-    if (first) {
-        layout();
-        ui::dbox_draw(tk_, 1, kFrame, title);
-    } else {
-        ui::erase_box(tk_, tk_.dbox.box);
-        ui::frame_box(tk_, tk_.dbox.box, kFrame);
-        ui::dbox_draw(tk_, 0, kFrame, title);
-    }
+void KitFileDialog::draw_parts() {
     ui::frame_box(tk_, save_ ? gfx::Rect(484, 85, 617, 257) : gfx::Rect(484, 101, 617, 292), 2);
     ui::draw_text(tk_, 490, save_ ? 244 : 279, "Pattern");
     for (int p = 0; p < kPatternCount; ++p)
@@ -145,9 +118,6 @@ void KitFileDialog::draw(bool first) {
         ui::frame_box(tk_, kNameDisplay, 1);
         draw_pattern_name();
     }
-    ui::draw_text(tk_, 30, 140, "Filename");
-    ui::draw_field(tk_, button(kField), name());
-    ui::fsel_open(tk_, 30, 263, name_, "*.kit", save_ ? "" : "*.tbl", &button(kField));
 }
 
 void KitFileDialog::draw_pattern_name() {
@@ -157,38 +127,19 @@ void KitFileDialog::draw_pattern_name() {
     ui::draw_field(tk_, kNameDisplay, std::string_view(n.data(), ::strnlen(n.data(), n.size())));
 }
 
-// One pass: a key into the name field, or a press on the selector or on the
-// dialog's buttons. Waits a little when nothing happened.
-KitFileDialog::Request KitFileDialog::next_request() {
-    if (ui::quit_requested(tk_)) return Request::cancel;
-    const FileName before = name_;
-    const int key = ui::getchar(tk_, button(kField), kNameChars, name_);
-    if (key == platform::KEY_ENTER) return Request::action;
-    if (key == platform::KEY_ESCAPE) return Request::cancel;
-    if (key == 0 && name_ != before) return Request::none;
-    if (key == 0 && (ui::read_mouse(tk_) & platform::BUTTON_LEFT)) {
-        int confirm = 0;
-        if (ui::fsel_mouse(tk_, confirm) != 4) return confirm ? Request::action : Request::none;
-        const int hit = ui::dbox_hit(tk_);
-        if (hit == kCancel) return Request::cancel;
-        if (hit == kAction) return Request::action;
-        click(hit);
-        return Request::none;
-    }
-    ui::idle(tk_);
-    return Request::none;
-}
-
-void KitFileDialog::click(int hit) {
-    if (hit == kAll && !save_) {
+// "All" and the pattern buttons: any number chosen for a load, exactly one
+// for a save.
+void KitFileDialog::on_event(const ui::DialogEvent& e) {
+    if (!e.click) return;
+    if (e.hit == kAll && !save_) {
         toggle_all();
         return;
     }
-    if (hit < kPatternFirst || hit >= kButtonCount) return;
-    const int p = hit - kPatternFirst;
+    if (e.hit < kPatternFirst || e.hit >= kButtonCount) return;
+    const int p = e.hit - kPatternFirst;
     if (!save_) {
         chosen_[p] = !chosen_[p];
-        ui::invert_inside(tk_, button(hit));
+        ui::invert_inside(tk_, button(e.hit));
         return;
     }
     if (chosen_[p]) return;
@@ -196,7 +147,7 @@ void KitFileDialog::click(int hit) {
         if (chosen_[q]) ui::invert_inside(tk_, button(kPatternFirst + q));
     chosen_.fill(false);
     chosen_[p] = true;
-    ui::invert_inside(tk_, button(hit));
+    ui::invert_inside(tk_, button(e.hit));
     draw_pattern_name();
 }
 
@@ -209,80 +160,33 @@ void KitFileDialog::toggle_all() {
     }
 }
 
-void KitFileDialog::fail(const std::string& text) {
-    name_.fill('\0');
-    ui::draw_field(tk_, button(kField), text);
-}
-
-// A message box; the dialog is drawn again when the box could not put the
-// screen back. False, for the callers that stay open.
-bool KitFileDialog::message(int n) {
-    if (ui::show_message(tk_, n) != 0) draw(false);
-    return false;
-}
-
-bool KitFileDialog::load() {
+FileOutcome KitFileDialog::load() {
     const auto first = std::find(chosen_.begin(), chosen_.end(), true);
-    if (first == chosen_.end()) return message(kNoPatternsSelected);
+    if (first == chosen_.end()) return FileOutcome::staying(message(kNoPatternsSelected));
     const int target = static_cast<int>(first - chosen_.begin());
     const int result = kit_load(ctx_, target, output_port_count(ctx_));
     if (result != 0) {
         char text[48];
         if (result < 0) std::snprintf(text, sizeof text, "Can't read file.");
         else std::snprintf(text, sizeof text, "Error in Line %d. Didn't load.", result);
-        fail(text);
-        return false;
+        return FileOutcome::failing(text);
     }
     for (int p = target + 1; p < kPatternCount; ++p)
         if (chosen_[p]) copy_pattern_info(ctx_, target, p, false, true, false);
     ctx_.settings.work_changed = 1;
-    return true;
+    return FileOutcome::carried_out(-1);
 }
 
-bool KitFileDialog::save() {
-    if (name().empty()) {
-        fail("Can't write to file.");
-        return false;
-    }
-    if (name().find('.') == std::string::npos && !ui::fsel_add_extension(tk_, name_, ".kit", &button(kField))) {
-        fail("Can't write to file.");
-        return false;
-    }
+FileOutcome KitFileDialog::save() {
+    constexpr const char* kCantWrite = "Can't write to file.";
+    if (name().empty()) return FileOutcome::failing(kCantWrite);
+    if (name().find('.') == std::string::npos && !ui::fsel_add_extension(tk_, name_, ".kit", &field()))
+        return FileOutcome::failing(kCantWrite);
     int redraw = 0;
-    const int refused = ui::confirm_replace(tk_, name(), redraw);
-    if (redraw) draw(false);
-    if (refused) return false;
+    if (ui::confirm_replace(tk_, name(), redraw) != 0) return FileOutcome::staying(redraw != 0);
     const int p = static_cast<int>(std::find(chosen_.begin(), chosen_.end(), true) - chosen_.begin());
-    if (kit_save(ctx_, p) != 0) {
-        fail("Can't write to file.");
-        return false;
-    }
-    return true;
-}
-
-int KitFileDialog::run() {
-    draw(true);
-    for (;;) {
-        const Request request = next_request();
-        if (tk_.critical_error == 2) {
-            tk_.critical_error = 0;
-            message(kDriveError);
-        }
-        if (request == Request::cancel) {
-            ui::fsel_free(tk_);
-            ui::dbox_close(tk_, 0);
-            return 0;
-        }
-        if (request != Request::action) continue;
-        ui::invert_inside(tk_, button(kAction));
-        const bool done = save_ ? save() : load();
-        ui::invert_inside(tk_, button(kAction));
-        if (!done) continue;
-        const int flags = save_ ? 0 : -1;
-        ui::fsel_free(tk_);
-        ui::dbox_close(tk_, flags);
-        return flags;
-    }
+    if (kit_save(ctx_, p) != 0) return FileOutcome::failing(kCantWrite, redraw != 0);
+    return FileOutcome::carried_out(0);
 }
 
 }  // namespace
@@ -294,9 +198,9 @@ int output_port_count(const Context& ctx) {
 
 int kit_load_dialog(ui::Toolkit& tk) {
     const KitFolderVisit visit(tk.kit_folder);
-    return KitFileDialog(tk, false).run();
+    return KitFileDialog(tk, false).run().value_or(0);
 }
 
-int kit_save_dialog(ui::Toolkit& tk) { return KitFileDialog(tk, true).run(); }
+int kit_save_dialog(ui::Toolkit& tk) { return KitFileDialog(tk, true).run().value_or(0); }
 
 }  // namespace kadenzo::pattern

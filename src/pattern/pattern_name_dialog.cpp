@@ -7,11 +7,9 @@
 
 #include "gfx/patterns.h"
 #include "pattern/display_dialogs.h"
-#include "platform/keys.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
-#include "ui/entry.h"
-#include "ui/input.h"
+#include "ui/modal.h"
 
 namespace kadenzo::pattern {
 
@@ -22,22 +20,6 @@ constexpr int kOk = 1;
 constexpr int kNameChars = 23;
 const gfx::Rect kField(248, 150, 470, 165);
 const gfx::Rect kShadow(252, 148, 473, 162);
-
-// True when the name was taken ("OK" or Enter), false when cancelled.
-bool edit(ui::Toolkit& tk, std::array<char, kNameChars + 1>& text) {
-    for (;;) {
-        if (ui::quit_requested(tk)) return false;
-        const int key = ui::getchar(tk, kField, kNameChars, text);
-        if (key == platform::KEY_ENTER && !tk.extended_key) return true;
-        if (key == platform::KEY_ESCAPE && !tk.extended_key) return false;
-        if (ui::wait_click(tk) == platform::BUTTON_LEFT) {
-            const int hit = ui::dbox_hit(tk);
-            if (hit == kOk) return true;
-            if (hit == kCancel) return false;
-        }
-        ui::idle(tk);
-    }
-}
 
 }  // namespace
 
@@ -59,7 +41,12 @@ int pattern_name_dialog(ui::Toolkit& tk, int p) {
     ui::frame_box(tk, kField, 1);
     ui::draw_field(tk, kField, std::string_view(text.data(), strnlen(text.data(), kNameChars)));
 
-    if (edit(tk, text) && text[0] != '\0') {
+    const ui::TextField field{kField, kNameChars, text};
+
+    ui::DialogInput input;
+
+    input.field = &field;
+    if (ui::modal_loop(tk, kOk, kCancel, input, ui::ModalHandler{}) && text[0] != '\0') {
         name.fill('\0');
         std::memcpy(name.data(), text.data(), strnlen(text.data(), kNameChars));
         tk.ctx.settings.work_changed = 1;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "files/file_dialog.h"
@@ -15,6 +16,7 @@
 #include "files/undo_keys.h"
 #include "pattern/pattern_grid.h"
 #include "playback/playback.h"
+#include "ui/commands.h"
 #include "ui/input.h"
 #include "ui/page_dialogs.h"
 #include "ui/toolkit.h"
@@ -44,6 +46,9 @@ public:
     int tempo_at_pointer() const;
 
     const PatternGrid& grid() const { return grid_; }
+
+    // Every entry of the page's menu bar and every Alt key, one row each.
+    static std::span<const ui::Command<PatternPage>> commands();
 
 private:
     // --- The loop (pattern_page.cpp) ---
@@ -91,19 +96,24 @@ private:
     int number_entry(int id, int maxchar, int initial, int low, int high, bool no_minus);
 
     // --- Keys and menus (pattern_page_commands.cpp) ---
+    struct CommandRows;
     ui::NextPage on_key(int code, bool extended) override;
-    ui::NextPage on_menu(int menu, int item);
-    ui::NextPage on_alt_key(int scan);
     ui::NextPage run_dialog(const PatternDialogs::Dialog& dialog);
     ui::NextPage run_edit(int kind);
     void set_loudness_index(int index);
     void set_line_info_mode(int mode);
     void set_start_play_at(int value);
     void set_ball_mode(int mode);
+    ui::NextPage flip_auto_fill();
+    ui::NextPage flip_program_sets();
+    ui::NextPage flip_control(bool recording);
     void toggle_mute_all();
     ui::NextPage load_document();
+    ui::NextPage load_midi_file();
     ui::NextPage file_dialog(int kind);
-    ui::NextPage go_to_page(PageId page, std::string_view ask_label = {});
+    ui::NextPage go_to_page(PageId page);
+    ui::NextPage quit();
+    ui::NextPage shown();  // presents the picture and stays
 
     Context& ctx() { return tk_.ctx; }
     const Context& ctx() const { return tk_.ctx; }

@@ -1,11 +1,13 @@
-// Keys and menu entries of the pattern page: the loudness, line-column,
-// play-start and ball settings, the Edit menu's operations, the file
-// commands, the settings dialogs and the moves to other pages.
+// Keys and menu entries of the pattern page: one command table serves the
+// bar and the Alt keys (the Edit menu's operations, the file commands, the
+// settings dialogs, the options and display marks, the moves to other pages);
+// Tab, Space and the function keys set the loudness and play.
 #include "pattern/pattern_dialogs.h"
 #include "pattern/pattern_page.h"
 #include "pattern/pattern_page_layout.h"
 #include "platform/keys.h"
 #include "playback/transport.h"
+#include "ui/commands.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
@@ -26,16 +28,14 @@ void set_radio(ui::MenuBar& mb, int m, int first, int count, int chosen) {
     for (int i = 0; i < count; ++i) set_mark(mb, m, first + i, i == chosen);
 }
 
-int scan(char letter) { return platform::letter_scan_code(letter); }
-
 }  // namespace
 
 ui::NextPage PatternPage::on_key(int code, bool extended) {
+    if (const auto* command = ui::command_for_key(commands(), {code, extended})) return command->action(*this);
     Settings& s = ctx().settings;
     if (!extended) {
         if (code == platform::KEY_TAB) set_loudness_index((s.loudness_index + 1) % kLoudnessSteps);
         if (code == platform::KEY_SPACE) transport(pb_, TransportCommand::play_stop);
-        if (code >= '1' && code <= '5' && code - '1' != s.line_info_mode) set_line_info_mode(code - '1');
         ui::present(tk_);
         return ui::kStay;
     }
@@ -43,148 +43,119 @@ ui::NextPage PatternPage::on_key(int code, bool extended) {
         set_loudness_index((s.loudness_index + kLoudnessSteps - 1) % kLoudnessSteps);
     } else if (code >= platform::SCAN_F1 && code < platform::SCAN_F1 + kLoudnessSteps) {
         set_loudness_index(code - platform::SCAN_F1);
-    } else if (code >= platform::SCAN_ALT_F1 + 1 && code <= platform::SCAN_ALT_F1 + 3) {
-        stop_playback(pb_);
-        return page_at(code - platform::SCAN_ALT_F1);
-    } else if (code >= platform::SCAN_ALT_1 && code <= platform::SCAN_ALT_1 + 2) {
-        set_start_play_at(code - platform::SCAN_ALT_1);
     } else {
-        return on_alt_key(code);
+        return ui::kStay;
     }
     ui::present(tk_);
     return ui::kStay;
 }
 
-ui::NextPage PatternPage::on_alt_key(int code) {
-    if (code == scan('I')) return run_edit(kInsertBeat);
-    if (code == scan('A')) return run_edit(kAppendBeat);
-    if (code == scan('C')) return run_edit(kClearBeat);
-    if (code == scan('D')) return run_edit(kDeleteBeat);
-    if (code == scan('P')) return run_edit(kCopyLine);
-    if (code == scan('B')) return run_edit(kMoveLine);
-    if (code == scan('R')) return run_edit(kClearLine);
-    if (code == scan('O')) return run_edit(-1);
-    if (code == scan('Y')) return run_dialog([](ui::Toolkit& tk) { return sort_lines_dialog(tk); });
-    if (code == scan('Z')) return run_dialog([](ui::Toolkit& tk) { return copy_pattern_dialog(tk); });
-    if (code == scan('X')) return run_dialog([](ui::Toolkit& tk) { return clear_dialog(tk, ClearWhat::pattern); });
-    if (code == scan('T')) return run_dialog(dialogs_.pattern_meter);
-    if (code == scan('W')) return run_dialog(dialogs_.swing);
-    if (code == scan('G')) return run_dialog(dialogs_.scalings);
-    if (code == scan('K')) return run_dialog(dialogs_.kit_editor);
-    if (code == scan('V')) return run_dialog(dialogs_.loudness);
-    if (code == scan('H')) return run_dialog(dialogs_.load_kit);
-    if (code == scan('N')) return run_dialog(dialogs_.save_kit);
-    if (code == scan('F')) return run_dialog(dialogs_.save_midi_file);
-    if (code == scan('L')) return load_document();
-    if (code == scan('S')) return file_dialog(FILE_SAVE_DOCUMENT);
-    if (code == scan('E')) return go_to_page(PageId::midi_load, "Load MIDI");
-    if (code == scan('J')) {
-        Settings& s = ctx().settings;
-        s.auto_fill_enabled = s.auto_fill_enabled ? 0 : 1;
-        set_mark(tk_.mbar, pm::kOptions, pm::options::kAutoFill, s.auto_fill_enabled != 0);
-        return ui::kStay;
-    }
-    if (code == scan('M')) {
-        toggle_mute_all();
-        return ui::kStay;
-    }
-    if (code == scan('Q')) {
-        stop_playback(pb_);
-        if (services_.quit_command) services_.quit_command();
-        return ui::kStay;
-    }
-    return ui::kStay;
-}
+// The rows of the command table, one group per menu. Members of a nested
+// class, so that the actions may call the page's private members.
+struct PatternPage::CommandRows {
+    using P = PatternPage;
+    using C = ui::Command<P>;
 
-ui::NextPage PatternPage::on_menu(int menu, int item) {
-    if (item < 0) return ui::kStay;
-    Settings& s = ctx().settings;
-    MidiControl& mc = ctx().mctrl;
-    ui::MenuBar& mb = tk_.mbar;
-    switch (menu) {
-    case pm::kFiles:
-        switch (item) {
-        case pm::files::kLoadDocument: return load_document();
-        case pm::files::kLoadDrumKit: return run_dialog(dialogs_.load_kit);
-        case pm::files::kLoadMidiFile: return go_to_page(PageId::midi_load, "Load MIDI");
-        case pm::files::kLoadScore: return file_dialog(FILE_LOAD_SCORE);
-        case pm::files::kSaveDocument: return file_dialog(FILE_SAVE_DOCUMENT);
-        case pm::files::kSaveDrumKit: return run_dialog(dialogs_.save_kit);
-        case pm::files::kSaveMidiFile: return run_dialog(dialogs_.save_midi_file);
-        case pm::files::kSaveScore: return file_dialog(FILE_SAVE_SCORE);
-        case pm::files::kSaveAudio: return file_dialog(FILE_SAVE_AUDIO);
-        case pm::files::kDeleteFiles: return run_dialog(dialogs_.delete_files);
-        case pm::files::kRenameFiles: return run_dialog(dialogs_.rename_files);
-        case pm::files::kInterfaces: return go_to_page(PageId::interface);
-        case pm::files::kQuit:
-            if (services_.quit_command) services_.quit_command();
-            return ui::kStay;
-        default: return ui::kStay;
-        }
-    case pm::kPage: return item != PageId::pattern ? go_to_page(page_at(item)) : ui::kStay;
-    case pm::kEdit:
-        switch (item) {
-        case pm::edit::kInsertBeat: return run_edit(kInsertBeat);
-        case pm::edit::kAppendBeat: return run_edit(kAppendBeat);
-        case pm::edit::kClearBeat: return run_edit(kClearBeat);
-        case pm::edit::kDeleteBeat: return run_edit(kDeleteBeat);
-        case pm::edit::kCopyLine: return run_edit(kCopyLine);
-        case pm::edit::kMoveLine: return run_edit(kMoveLine);
-        case pm::edit::kOffsetLine: return run_edit(-1);
-        case pm::edit::kClearLine: return run_edit(kClearLine);
-        case pm::edit::kSortLines: return on_alt_key(scan('Y'));
-        case pm::edit::kCopyPattern: return on_alt_key(scan('Z'));
-        case pm::edit::kClearPattern: return on_alt_key(scan('X'));
-        default: return ui::kStay;
-        }
-    case pm::kSettings: {
-        const PatternDialogs& d = dialogs_;
-        const PatternDialogs::Dialog* table[] = {
-            &d.pattern_meter, &d.swing, &d.scalings, &d.program_sets, &d.kit_editor, &d.copy_kit, nullptr,
-            &d.set_all_channels, &d.set_all_ports, nullptr, &d.loudness, nullptr,
-            &d.metronome, &d.input_port, &d.thru, &d.start_stop, &d.clock};
-        if (item < static_cast<int>(std::size(table)) && table[item]) return run_dialog(*table[item]);
-        return ui::kStay;
+    static constexpr auto files() {
+        using ui::alt_key;
+        return std::array{
+            C{pm::kFiles, pm::files::kLoadDocument, alt_key('L'), [](P& p) { return p.load_document(); }},
+            C{pm::kFiles, pm::files::kLoadDrumKit, alt_key('H'), [](P& p) { return p.run_dialog(p.dialogs_.load_kit); }},
+            C{pm::kFiles, pm::files::kLoadMidiFile, alt_key('E'), [](P& p) { return p.load_midi_file(); }},
+            C{pm::kFiles, pm::files::kLoadScore, {}, [](P& p) { return p.file_dialog(FILE_LOAD_SCORE); }},
+            C{pm::kFiles, pm::files::kSaveDocument, alt_key('S'), [](P& p) { return p.file_dialog(FILE_SAVE_DOCUMENT); }},
+            C{pm::kFiles, pm::files::kSaveDrumKit, alt_key('N'), [](P& p) { return p.run_dialog(p.dialogs_.save_kit); }},
+            C{pm::kFiles, pm::files::kSaveMidiFile, alt_key('F'),
+              [](P& p) { return p.run_dialog(p.dialogs_.save_midi_file); }},
+            C{pm::kFiles, pm::files::kSaveScore, {}, [](P& p) { return p.file_dialog(FILE_SAVE_SCORE); }},
+            C{pm::kFiles, pm::files::kSaveAudio, {}, [](P& p) { return p.file_dialog(FILE_SAVE_AUDIO); }},
+            C{pm::kFiles, pm::files::kDeleteFiles, {}, [](P& p) { return p.run_dialog(p.dialogs_.delete_files); }},
+            C{pm::kFiles, pm::files::kRenameFiles, {}, [](P& p) { return p.run_dialog(p.dialogs_.rename_files); }},
+            C{pm::kFiles, pm::files::kInterfaces, {}, [](P& p) { return p.go_to_page(PageId::interface); }},
+            C{pm::kFiles, pm::files::kQuit, alt_key('Q'), [](P& p) { return p.quit(); }},
+        };
     }
-    case pm::kOptions:
-        switch (item) {
-        case pm::options::kStartAtMeasure:
-        case pm::options::kStartAtBeat:
-        case pm::options::kStartAtDivision: set_start_play_at(item - pm::options::kStartAtMeasure); break;
-        case pm::options::kAutoFill:
-            s.auto_fill_enabled = s.auto_fill_enabled ? 0 : 1;
-            set_mark(mb, pm::kOptions, item, s.auto_fill_enabled != 0);
-            break;
-        case pm::options::kProgramSets: {
-            int16_t& on = ctx().play_settings.program_sets_enabled;
-            on = on ? 0 : 1;
-            set_mark(mb, pm::kOptions, item, on != 0);
-            break;
-        }
-        case pm::options::kRecording:
-        case pm::options::kExternalControl: {
-            // Recording and external control exclude each other.
-            const bool recording = item == pm::options::kRecording;
-            int16_t& on = recording ? mc.recording_enabled : mc.external_control_enabled;
-            on = on ? 0 : 1;
-            if (on) (recording ? mc.external_control_enabled : mc.recording_enabled) = 0;
-            set_mark(mb, pm::kOptions, pm::options::kRecording, mc.recording_enabled != 0);
-            set_mark(mb, pm::kOptions, pm::options::kExternalControl, mc.external_control_enabled != 0);
-            break;
-        }
-        case pm::options::kControlOptions: return run_dialog(dialogs_.control_options);
-        default: break;
-        }
-        return ui::kStay;
-    case pm::kDisplay:
-        if (item <= pm::display::kMuteSolo) set_line_info_mode(item);
-        if (item >= pm::display::kBallOff && item <= pm::display::kBallOnDivision)
-            set_ball_mode(item - pm::display::kBallOff);
-        if (item == pm::display::kColors) return run_dialog(dialogs_.display_colors);
-        ui::present(tk_);
-        return ui::kStay;
-    default: return ui::kStay;
+
+    static constexpr auto edit() {
+        using ui::alt_key;
+        return std::array{
+            C{pm::kEdit, pm::edit::kInsertBeat, alt_key('I'), [](P& p) { return p.run_edit(kInsertBeat); }},
+            C{pm::kEdit, pm::edit::kAppendBeat, alt_key('A'), [](P& p) { return p.run_edit(kAppendBeat); }},
+            C{pm::kEdit, pm::edit::kClearBeat, alt_key('C'), [](P& p) { return p.run_edit(kClearBeat); }},
+            C{pm::kEdit, pm::edit::kDeleteBeat, alt_key('D'), [](P& p) { return p.run_edit(kDeleteBeat); }},
+            C{pm::kEdit, pm::edit::kCopyLine, alt_key('P'), [](P& p) { return p.run_edit(kCopyLine); }},
+            C{pm::kEdit, pm::edit::kMoveLine, alt_key('B'), [](P& p) { return p.run_edit(kMoveLine); }},
+            C{pm::kEdit, pm::edit::kOffsetLine, alt_key('O'), [](P& p) { return p.run_edit(-1); }},
+            C{pm::kEdit, pm::edit::kClearLine, alt_key('R'), [](P& p) { return p.run_edit(kClearLine); }},
+            C{pm::kEdit, pm::edit::kSortLines, alt_key('Y'),
+              [](P& p) { return p.run_dialog([](ui::Toolkit& tk) { return sort_lines_dialog(tk); }); }},
+            C{pm::kEdit, pm::edit::kCopyPattern, alt_key('Z'),
+              [](P& p) { return p.run_dialog([](ui::Toolkit& tk) { return copy_pattern_dialog(tk); }); }},
+            C{pm::kEdit, pm::edit::kClearPattern, alt_key('X'),
+              [](P& p) { return p.run_dialog([](ui::Toolkit& tk) { return clear_dialog(tk, ClearWhat::pattern); }); }},
+        };
     }
+
+    static constexpr auto settings() {
+        using ui::alt_key;
+        namespace ps = pm::settings;
+        return std::array{
+            C{pm::kSettings, ps::kPatternMeter, alt_key('T'), [](P& p) { return p.run_dialog(p.dialogs_.pattern_meter); }},
+            C{pm::kSettings, ps::kSwing, alt_key('W'), [](P& p) { return p.run_dialog(p.dialogs_.swing); }},
+            C{pm::kSettings, ps::kScalings, alt_key('G'), [](P& p) { return p.run_dialog(p.dialogs_.scalings); }},
+            C{pm::kSettings, ps::kProgramSets, {}, [](P& p) { return p.run_dialog(p.dialogs_.program_sets); }},
+            C{pm::kSettings, ps::kDrumKit, alt_key('K'), [](P& p) { return p.run_dialog(p.dialogs_.kit_editor); }},
+            C{pm::kSettings, ps::kCopyDrumKit, {}, [](P& p) { return p.run_dialog(p.dialogs_.copy_kit); }},
+            C{pm::kSettings, ps::kSetAllChannels, {}, [](P& p) { return p.run_dialog(p.dialogs_.set_all_channels); }},
+            C{pm::kSettings, ps::kSetAllPorts, {}, [](P& p) { return p.run_dialog(p.dialogs_.set_all_ports); }},
+            C{pm::kSettings, ps::kLoudness, alt_key('V'), [](P& p) { return p.run_dialog(p.dialogs_.loudness); }},
+            C{pm::kSettings, ps::kMetronome, {}, [](P& p) { return p.run_dialog(p.dialogs_.metronome); }},
+            C{pm::kSettings, ps::kInputPort, {}, [](P& p) { return p.run_dialog(p.dialogs_.input_port); }},
+            C{pm::kSettings, ps::kThru, {}, [](P& p) { return p.run_dialog(p.dialogs_.thru); }},
+            C{pm::kSettings, ps::kStartStop, {}, [](P& p) { return p.run_dialog(p.dialogs_.start_stop); }},
+            C{pm::kSettings, ps::kClock, {}, [](P& p) { return p.run_dialog(p.dialogs_.clock); }},
+        };
+    }
+
+    static constexpr auto options() {
+        using ui::alt_digit_key;
+        namespace po = pm::options;
+        return std::array{
+            C{pm::kOptions, po::kStartAtMeasure, alt_digit_key(1), [](P& p) { p.set_start_play_at(0); return p.shown(); }},
+            C{pm::kOptions, po::kStartAtBeat, alt_digit_key(2), [](P& p) { p.set_start_play_at(1); return p.shown(); }},
+            C{pm::kOptions, po::kStartAtDivision, alt_digit_key(3), [](P& p) { p.set_start_play_at(2); return p.shown(); }},
+            C{pm::kOptions, po::kAutoFill, ui::alt_key('J'), [](P& p) { return p.flip_auto_fill(); }},
+            C{pm::kOptions, po::kProgramSets, {}, [](P& p) { return p.flip_program_sets(); }},
+            C{pm::kOptions, po::kRecording, {}, [](P& p) { return p.flip_control(true); }},
+            C{pm::kOptions, po::kExternalControl, {}, [](P& p) { return p.flip_control(false); }},
+            C{pm::kOptions, po::kControlOptions, {}, [](P& p) { return p.run_dialog(p.dialogs_.control_options); }},
+            // Not on the bar.
+            C{ui::kNoMenu, -1, ui::alt_key('M'), [](P& p) { p.toggle_mute_all(); return ui::kStay; }},
+        };
+    }
+
+    static constexpr auto display() {
+        using ui::char_key;
+        namespace pd = pm::display;
+        return std::array{
+            C{pm::kDisplay, pd::kLineNames, char_key('1'), [](P& p) { p.set_line_info_mode(0); return p.shown(); }},
+            C{pm::kDisplay, pd::kChannelKey, char_key('2'), [](P& p) { p.set_line_info_mode(1); return p.shown(); }},
+            C{pm::kDisplay, pd::kOutputPort, char_key('3'), [](P& p) { p.set_line_info_mode(2); return p.shown(); }},
+            C{pm::kDisplay, pd::kAutoFill, char_key('4'), [](P& p) { p.set_line_info_mode(3); return p.shown(); }},
+            C{pm::kDisplay, pd::kMuteSolo, char_key('5'), [](P& p) { p.set_line_info_mode(4); return p.shown(); }},
+            C{pm::kDisplay, pd::kBallOff, {}, [](P& p) { p.set_ball_mode(0); return p.shown(); }},
+            C{pm::kDisplay, pd::kBallOnBeat, {}, [](P& p) { p.set_ball_mode(1); return p.shown(); }},
+            C{pm::kDisplay, pd::kBallOnDivision, {}, [](P& p) { p.set_ball_mode(2); return p.shown(); }},
+            C{pm::kDisplay, pd::kColors, {}, [](P& p) { return p.run_dialog(p.dialogs_.display_colors); }},
+        };
+    }
+};
+
+std::span<const ui::Command<PatternPage>> PatternPage::commands() {
+    using R = CommandRows;
+    static constexpr auto table = ui::join_rows(R::files(), ui::page_move_rows<PatternPage, &PatternPage::go_to_page>(pm::kPage),
+                                                R::edit(), R::settings(), R::options(), R::display());
+    return table;
 }
 
 // Dialogs close through dbox_close, which redraws what they changed.
@@ -223,6 +194,31 @@ void PatternPage::set_ball_mode(int mode) {
     set_radio(tk_.mbar, pm::kDisplay, pm::display::kBallOff, 3, mode);
 }
 
+ui::NextPage PatternPage::flip_auto_fill() {
+    int16_t& on = ctx().settings.auto_fill_enabled;
+    on = on ? 0 : 1;
+    set_mark(tk_.mbar, pm::kOptions, pm::options::kAutoFill, on != 0);
+    return ui::kStay;
+}
+
+ui::NextPage PatternPage::flip_program_sets() {
+    int16_t& on = ctx().play_settings.program_sets_enabled;
+    on = on ? 0 : 1;
+    set_mark(tk_.mbar, pm::kOptions, pm::options::kProgramSets, on != 0);
+    return ui::kStay;
+}
+
+// Recording and external control exclude each other.
+ui::NextPage PatternPage::flip_control(bool recording) {
+    MidiControl& mc = ctx().mctrl;
+    int16_t& on = recording ? mc.recording_enabled : mc.external_control_enabled;
+    on = on ? 0 : 1;
+    if (on) (recording ? mc.external_control_enabled : mc.recording_enabled) = 0;
+    set_mark(tk_.mbar, pm::kOptions, pm::options::kRecording, mc.recording_enabled != 0);
+    set_mark(tk_.mbar, pm::kOptions, pm::options::kExternalControl, mc.external_control_enabled != 0);
+    return ui::kStay;
+}
+
 // Any muted line: all unmuted; none: all twenty muted.
 void PatternPage::toggle_mute_all() {
     Pattern& pattern = current();
@@ -256,10 +252,26 @@ ui::NextPage PatternPage::file_dialog(int kind) {
     return ui::kStay;
 }
 
-ui::NextPage PatternPage::go_to_page(PageId page, std::string_view ask_label) {
+ui::NextPage PatternPage::load_midi_file() {
     stop_playback(pb_);
-    if (!ask_label.empty() && services_.ask_save_work && !services_.ask_save_work(ask_label)) return ui::kStay;
+    if (services_.ask_save_work && !services_.ask_save_work("Load MIDI")) return ui::kStay;
+    return PageId::midi_load;
+}
+
+ui::NextPage PatternPage::go_to_page(PageId page) {
+    stop_playback(pb_);
     return page;
+}
+
+ui::NextPage PatternPage::quit() {
+    stop_playback(pb_);
+    if (services_.quit_command) services_.quit_command();
+    return ui::kStay;
+}
+
+ui::NextPage PatternPage::shown() {
+    ui::present(tk_);
+    return ui::kStay;
 }
 
 }  // namespace kadenzo::pattern

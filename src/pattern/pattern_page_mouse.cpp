@@ -46,7 +46,7 @@ ui::NextPage PatternPage::on_mouse(int buttons) {
     const bool right = (buttons & platform::BUTTON_RIGHT) != 0;
     if (ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
         ui::mbar_track(tk_);
-        return on_menu(tk_.mbar.chosen_menu, tk_.mbar.chosen_item);
+        return ui::run_menu_choice(*this, commands(), tk_.mbar);
     }
     if (left && ctx().settings.clock_source == 0 && ui::mouse_in(tk_, fixed_area(kAreaTempoSlider))) {
         drag_tempo();

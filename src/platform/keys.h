@@ -33,7 +33,16 @@ constexpr int SCAN_ALT_1 = 0x78;     // Alt-1..Alt-9, Alt-0 are 0x78..0x81
 
 // The scan code of the key carrying a letter, as Alt+letter delivers it
 // (Alt-Q 0x10, Alt-A 0x1E, Alt-Z 0x2C, ...); 0 for anything but A..Z / a..z.
-int letter_scan_code(char letter);
+// The letters in the order of the PC keyboard's rows.
+constexpr int letter_scan_code(char letter) {
+    constexpr int scan[26] = {
+        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A..M
+        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N..Z
+    };
+    if (letter >= 'a' && letter <= 'z') return scan[letter - 'a'];
+    if (letter >= 'A' && letter <= 'Z') return scan[letter - 'A'];
+    return 0;
+}
 
 constexpr Key ascii_key(int code) { return Key{code, false}; }
 constexpr Key extended_key(int scan) { return Key{scan, true}; }

@@ -165,10 +165,10 @@ void clock_reset(ClockEngine& engine, const Context& ctx) {
     c.tick_pending = 0;
     engine.last_half = 0;
     // The clock output keeps the settings it started with until the next
-    // playback; the input thread's settings follow the foreground's poll too.
+    // playback; the input thread's settings follow the foreground's poll
+    // (and begin_playback's copy, which knows the followed tempo source).
     engine.rt.send_start_stop = ctx.mctrl.send_start_stop;
     engine.rt.clock_ports = ctx.mctrl.clock_ports;
-    publish_input_settings(ctx, engine.rt);
 }
 
 }  // namespace kadenzo

@@ -134,10 +134,13 @@ std::string choose_clock_sync(Playback& pb, ClockSync choice) {
     s.source_playing = false;
     s.peers = s.source ? s.source->peers() : -1;
     s.changed = true;
+    publish_input_settings(pb.ctx, pb.ctx.rt, clock_sync_in_effect(pb));  // the threads see the new source at once
     return "";
 }
 
 bool clock_synced(const Playback& pb) { return pb.sync.choice != ClockSync::none && pb.sync.source != nullptr; }
+
+ClockSync clock_sync_in_effect(const Playback& pb) { return clock_synced(pb) ? pb.sync.choice : ClockSync::none; }
 
 bool sync_start_clock(Playback& pb) {
     ClockSyncState& s = pb.sync;

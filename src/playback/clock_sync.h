@@ -55,6 +55,8 @@ std::string choose_clock_sync(Playback& pb, ClockSync choice);
 
 // A tempo source drives the clock.
 bool clock_synced(const Playback& pb);
+// The source that drives the clock, none when the document's clock does.
+ClockSync clock_sync_in_effect(const Playback& pb);
 
 // begin_playback's start of the clock under a source: the first division on
 // the source's next downbeat. False when the clock could not start.

@@ -104,6 +104,7 @@ bool begin_playback(Playback& pb) {
     Context& ctx = pb.ctx;
     PlayState& play = ctx.play;
     if (ctx.metronome.metronome_on) play.metronome_state = 1;
+    publish_input_settings(ctx, ctx.rt, clock_sync_in_effect(pb));
     ctx.rt.playing = 1;
     pb.manager.tell_playing(true);
     clock_reset(pb.engine, ctx);

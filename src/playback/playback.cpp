@@ -86,7 +86,7 @@ void Playback::sleep_until_tick(int timeout_ms) {
 }
 
 void install_playback(Playback& pb) {
-    publish_input_settings(pb.ctx, pb.ctx.rt);
+    publish_input_settings(pb.ctx, pb.ctx.rt, clock_sync_in_effect(pb));
     pb.ctx.hooks.poll_tick = [&pb](Context&) { poll_playback(pb); };
     pb.ctx.hooks.stop_playback = [&pb](Context&) { stop_playback(pb); };
     pb.manager.set_external_clock([&pb] { external_clock_count(pb.engine); });
@@ -96,7 +96,7 @@ void install_playback(Playback& pb) {
 }
 
 void poll_playback(Playback& pb) {
-    publish_input_settings(pb.ctx, pb.ctx.rt);
+    publish_input_settings(pb.ctx, pb.ctx.rt, clock_sync_in_effect(pb));
     sync_follow(pb);
     ClockCounters& c = pb.engine.counters;
     if (c.tick_pending.load() == 0 || pb.in_tick) return;

@@ -6,11 +6,14 @@
 // playback when asked to. Playback is polled between all of its steps.
 #pragma once
 
+#include <span>
+
 #include "files/page_services.h"
 #include "files/undo_keys.h"
 #include "playback/playback.h"
 #include "score/score_dialogs.h"
 #include "score/score_page_layout.h"
+#include "ui/commands.h"
 #include "ui/page_dialogs.h"
 #include "ui/toolkit.h"
 
@@ -53,6 +56,9 @@ public:
     // The tempo a press on the slider at the pointer's height sets.
     int tempo_at_pointer() const;
 
+    // Every entry of the page's menu bar and every Alt key, one row each.
+    static std::span<const ui::Command<ScorePage>> commands();
+
 private:
     // --- The loop (score_page.cpp) ---
     void open() override;
@@ -93,10 +99,8 @@ private:
     bool set_first_row(int v);
 
     // --- Keys and menus (score_page_commands.cpp) ---
+    struct CommandRows;
     ui::NextPage on_key(int code, bool extended) override;
-    ui::NextPage on_alt_key(int code);
-    ui::NextPage on_menu(int menu, int item);
-    ui::NextPage on_options(int item);
     ui::NextPage run_dialog(const ui::PageDialogs::Dialog& dialog);
     ui::NextPage run_on_pattern(const ui::PageDialogs::Dialog& dialog, int pattern);
     ui::NextPage run_strip(int kind);
@@ -106,10 +110,14 @@ private:
     void set_range_mode(int mode);
     void flip_loop();
     void flip_auto_fill();
+    void flip_program_sets();
+    void flip_external_control();
     void flip_follow();
     ui::NextPage load_document();
     ui::NextPage file_dialog(int kind);
     ui::NextPage leave_to(PageId page);
+    ui::NextPage quit();
+    ui::NextPage shown();  // presents the picture and stays
 
     Context& ctx() { return tk_.ctx; }
     const Context& ctx() const { return tk_.ctx; }

@@ -1,14 +1,15 @@
-// Keys and menu entries of the score page: playing, the Edit menu's measure
-// operations, moving the view, the play-range group and the toggles, the
-// settings and file dialogs, and the moves to other pages.
+// Keys and menu entries of the score page: one command table serves the bar
+// and the Alt keys (the Edit menu's measure operations, Home and End, the
+// play-range group and the toggles, the settings and file dialogs, the moves
+// to other pages); Space plays and the arrow keys move the view.
 #include <algorithm>
-#include <iterator>
 
 #include "files/file_dialog.h"
 #include "platform/keys.h"
 #include "playback/transport.h"
 #include "score/measure_edit_strip.h"
 #include "score/score_page.h"
+#include "ui/commands.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
@@ -24,8 +25,6 @@ void set_mark(ui::MenuBar& mb, int m, int item, bool on) {
     if (mb.page == PageId::score && mb.checked(m, item) != on) ui::mbar_flip(mb, m, item, ui::MENU_CHECKED);
 }
 
-int scan(char letter) { return platform::letter_scan_code(letter); }
-
 // The first empty measure from the start, or -1 when every slot is used.
 int first_empty(const Score& score) {
     const auto it = std::find(score.pat.begin(), score.pat.end(), int16_t{-1});
@@ -35,135 +34,108 @@ int first_empty(const Score& score) {
 }  // namespace
 
 ui::NextPage ScorePage::on_key(int code, bool extended) {
-    if (!extended) {
-        if (code == platform::KEY_SPACE) transport(pb_, TransportCommand::play_stop);
-        ui::present(tk_);
-        return ui::kStay;
-    }
-    switch (code) {
-    case platform::SCAN_ALT_F1: return leave_to(PageId::pattern);
-    case platform::SCAN_ALT_F1 + 2: return leave_to(PageId::librarian);
-    case platform::SCAN_ALT_F1 + 3: return leave_to(PageId::notepad);
-    case platform::SCAN_HOME: go_home(); break;
-    case platform::SCAN_END: go_end(); break;
-    case platform::SCAN_LEFT:
-    case platform::SCAN_RIGHT:
-    case platform::SCAN_UP:
-    case platform::SCAN_DOWN:
-    case platform::SCAN_PGUP:
-    case platform::SCAN_PGDN: step_view(code); break;
-    default:
-        if (code >= platform::SCAN_ALT_1 && code < platform::SCAN_ALT_1 + 4) {
-            set_range_mode(code - platform::SCAN_ALT_1);
-            break;
-        }
-        if (code == platform::SCAN_ALT_1 + 4) return run_dialog([](ui::Toolkit& tk) { return section_dialog(tk); });
-        return on_alt_key(code);
-    }
-    ui::present(tk_);
-    return ui::kStay;
-}
-
-ui::NextPage ScorePage::on_alt_key(int code) {
-    if (code == scan('I')) return run_strip(kStripInsert);
-    if (code == scan('A')) return run_strip(kStripAppend);
-    if (code == scan('C')) return run_strip(kStripClear);
-    if (code == scan('D')) return run_strip(kStripDelete);
-    if (code == scan('X')) return run_dialog(dialogs_.clear_score);
-    if (code == scan('N')) return run_dialog([](ui::Toolkit& tk) { return measure_numbers_dialog(tk); });
-    if (code == scan('G')) return run_on_pattern(dialogs_.scalings, 0);
-    if (code == scan('W')) return run_dialog(dialogs_.swing);
-    if (code == scan('F')) return run_dialog(dialogs_.save_midi_file);
-    if (code == scan('L')) return load_document();
-    if (code == scan('S')) return file_dialog(FILE_SAVE_DOCUMENT);
-    if (code == scan('P')) flip_loop();
-    if (code == scan('J')) flip_auto_fill();
-    if (code == scan('R')) flip_follow();
-    if (code == scan('Q')) {
-        stop_playback(pb_);
-        if (services_.quit_command) services_.quit_command();
-    }
-    ui::present(tk_);
-    return ui::kStay;
-}
-
-ui::NextPage ScorePage::on_menu(int menu, int item) {
-    if (item < 0) return ui::kStay;
-    switch (menu) {
-    case sm::kFiles:
-        switch (item) {
-        case sm::files::kLoadDocument: return load_document();
-        case sm::files::kLoadScore: return file_dialog(FILE_LOAD_SCORE);
-        case sm::files::kSaveDocument: return file_dialog(FILE_SAVE_DOCUMENT);
-        case sm::files::kSaveMidiFile: return run_dialog(dialogs_.save_midi_file);
-        case sm::files::kSaveScore: return file_dialog(FILE_SAVE_SCORE);
-        case sm::files::kSaveAudio: return file_dialog(FILE_SAVE_AUDIO);
-        case sm::files::kDeleteFiles: return run_dialog(dialogs_.delete_files);
-        case sm::files::kRenameFiles: return run_dialog(dialogs_.rename_files);
-        case sm::files::kQuit: return on_alt_key(scan('Q'));
-        default: return ui::kStay;
-        }
-    case sm::kPage: return item != PageId::score ? leave_to(page_at(item)) : ui::kStay;
-    case sm::kEdit:
-        switch (item) {
-        case sm::edit::kInsertMeasures: return run_strip(kStripInsert);
-        case sm::edit::kAppendMeasures: return run_strip(kStripAppend);
-        case sm::edit::kClearMeasures: return run_strip(kStripClear);
-        case sm::edit::kDeleteMeasures: return run_strip(kStripDelete);
-        case sm::edit::kClearScore: return run_dialog(dialogs_.clear_score);
-        case sm::edit::kGoToBeginning: go_home(); break;
-        case sm::edit::kGoToEnd: go_end(); break;
+    if (const auto* command = ui::command_for_key(commands(), {code, extended})) return command->action(*this);
+    if (!extended && code == platform::KEY_SPACE) transport(pb_, TransportCommand::play_stop);
+    if (extended) {
+        switch (code) {
+        case platform::SCAN_LEFT:
+        case platform::SCAN_RIGHT:
+        case platform::SCAN_UP:
+        case platform::SCAN_DOWN:
+        case platform::SCAN_PGUP:
+        case platform::SCAN_PGDN: step_view(code); break;
         default: break;
         }
-        ui::present(tk_);
-        return ui::kStay;
-    case sm::kSettings: {
-        if (item == sm::settings::kScalings) return run_on_pattern(dialogs_.scalings, 0);
-        const ui::PageDialogs& d = dialogs_;
-        const ui::PageDialogs::Dialog* table[] = {nullptr, &d.swing, nullptr, &d.metronome, &d.input_port,
-                                                  &d.thru, &d.start_stop, &d.clock};
-        if (item < static_cast<int>(std::size(table)) && table[item]) return run_dialog(*table[item]);
-        return ui::kStay;
     }
-    case sm::kOptions: return on_options(item);
-    case sm::kDisplay:
-        switch (item) {
-        case sm::display::kMeasureNumbers: return on_alt_key(scan('N'));
-        case sm::display::kScrollDuringPlay: flip_follow(); break;
-        case sm::display::kDisplayColors: return run_dialog(dialogs_.display_colors);
-        case sm::display::kPatternColors: return run_dialog(dialogs_.pattern_attributes);
-        default: break;
-        }
-        ui::present(tk_);
-        return ui::kStay;
-    default: return ui::kStay;
-    }
+    return shown();
 }
 
-ui::NextPage ScorePage::on_options(int item) {
-    MidiControl& mc = ctx().mctrl;
-    if (item >= sm::options::kPlayAll && item <= sm::options::kPlaySection) set_range_mode(item - sm::options::kPlayAll);
-    switch (item) {
-    case sm::options::kSetSection: return run_dialog([](ui::Toolkit& tk) { return section_dialog(tk); });
-    case sm::options::kLoop: flip_loop(); break;
-    case sm::options::kAutoFill: flip_auto_fill(); break;
-    case sm::options::kProgramSets: {
-        int16_t& on = ctx().play_settings.program_sets_enabled;
-        on = on ? 0 : 1;
-        set_mark(tk_.mbar, sm::kOptions, item, on != 0);
-        break;
+// The rows of the command table, one group per menu. Members of a nested
+// class, so that the actions may call the page's private members.
+struct ScorePage::CommandRows {
+    using P = ScorePage;
+    using C = ui::Command<P>;
+
+    static constexpr auto files() {
+        using ui::alt_key;
+        namespace sf = sm::files;
+        return std::array{
+            C{sm::kFiles, sf::kLoadDocument, alt_key('L'), [](P& p) { return p.load_document(); }},
+            C{sm::kFiles, sf::kLoadScore, {}, [](P& p) { return p.file_dialog(FILE_LOAD_SCORE); }},
+            C{sm::kFiles, sf::kSaveDocument, alt_key('S'), [](P& p) { return p.file_dialog(FILE_SAVE_DOCUMENT); }},
+            C{sm::kFiles, sf::kSaveMidiFile, alt_key('F'), [](P& p) { return p.run_dialog(p.dialogs_.save_midi_file); }},
+            C{sm::kFiles, sf::kSaveScore, {}, [](P& p) { return p.file_dialog(FILE_SAVE_SCORE); }},
+            C{sm::kFiles, sf::kSaveAudio, {}, [](P& p) { return p.file_dialog(FILE_SAVE_AUDIO); }},
+            C{sm::kFiles, sf::kDeleteFiles, {}, [](P& p) { return p.run_dialog(p.dialogs_.delete_files); }},
+            C{sm::kFiles, sf::kRenameFiles, {}, [](P& p) { return p.run_dialog(p.dialogs_.rename_files); }},
+            C{sm::kFiles, sf::kQuit, alt_key('Q'), [](P& p) { return p.quit(); }},
+        };
     }
-    case sm::options::kExternalControl:
-        // External control and recording exclude each other.
-        mc.external_control_enabled = mc.external_control_enabled ? 0 : 1;
-        if (mc.external_control_enabled && mc.recording_enabled) mc.recording_enabled = 0;
-        set_mark(tk_.mbar, sm::kOptions, item, mc.external_control_enabled != 0);
-        break;
-    case sm::options::kControlOptions: return run_dialog(dialogs_.control_options);
-    default: break;
+
+    static constexpr auto edit() {
+        using ui::alt_key;
+        namespace se = sm::edit;
+        return std::array{
+            C{sm::kEdit, se::kInsertMeasures, alt_key('I'), [](P& p) { return p.run_strip(kStripInsert); }},
+            C{sm::kEdit, se::kAppendMeasures, alt_key('A'), [](P& p) { return p.run_strip(kStripAppend); }},
+            C{sm::kEdit, se::kClearMeasures, alt_key('C'), [](P& p) { return p.run_strip(kStripClear); }},
+            C{sm::kEdit, se::kDeleteMeasures, alt_key('D'), [](P& p) { return p.run_strip(kStripDelete); }},
+            C{sm::kEdit, se::kClearScore, alt_key('X'), [](P& p) { return p.run_dialog(p.dialogs_.clear_score); }},
+            C{sm::kEdit, se::kGoToBeginning, ui::scan_key(platform::SCAN_HOME), [](P& p) { p.go_home(); return p.shown(); }},
+            C{sm::kEdit, se::kGoToEnd, ui::scan_key(platform::SCAN_END), [](P& p) { p.go_end(); return p.shown(); }},
+        };
     }
-    ui::present(tk_);
-    return ui::kStay;
+
+    static constexpr auto settings() {
+        using ui::alt_key;
+        namespace ss = sm::settings;
+        return std::array{
+            C{sm::kSettings, ss::kScalings, alt_key('G'), [](P& p) { return p.run_on_pattern(p.dialogs_.scalings, 0); }},
+            C{sm::kSettings, ss::kSwing, alt_key('W'), [](P& p) { return p.run_dialog(p.dialogs_.swing); }},
+            C{sm::kSettings, ss::kMetronome, {}, [](P& p) { return p.run_dialog(p.dialogs_.metronome); }},
+            C{sm::kSettings, ss::kInputPort, {}, [](P& p) { return p.run_dialog(p.dialogs_.input_port); }},
+            C{sm::kSettings, ss::kThru, {}, [](P& p) { return p.run_dialog(p.dialogs_.thru); }},
+            C{sm::kSettings, ss::kStartStop, {}, [](P& p) { return p.run_dialog(p.dialogs_.start_stop); }},
+            C{sm::kSettings, ss::kClock, {}, [](P& p) { return p.run_dialog(p.dialogs_.clock); }},
+        };
+    }
+
+    static constexpr auto options() {
+        using ui::alt_digit_key;
+        using ui::alt_key;
+        namespace so = sm::options;
+        return std::array{
+            C{sm::kOptions, so::kPlayAll, alt_digit_key(1), [](P& p) { p.set_range_mode(0); return p.shown(); }},
+            C{sm::kOptions, so::kPlayFromViewed, alt_digit_key(2), [](P& p) { p.set_range_mode(1); return p.shown(); }},
+            C{sm::kOptions, so::kPlayViewed, alt_digit_key(3), [](P& p) { p.set_range_mode(2); return p.shown(); }},
+            C{sm::kOptions, so::kPlaySection, alt_digit_key(4), [](P& p) { p.set_range_mode(3); return p.shown(); }},
+            C{sm::kOptions, so::kSetSection, alt_digit_key(5),
+              [](P& p) { return p.run_dialog([](ui::Toolkit& tk) { return section_dialog(tk); }); }},
+            C{sm::kOptions, so::kLoop, alt_key('P'), [](P& p) { p.flip_loop(); return p.shown(); }},
+            C{sm::kOptions, so::kAutoFill, alt_key('J'), [](P& p) { p.flip_auto_fill(); return p.shown(); }},
+            C{sm::kOptions, so::kProgramSets, {}, [](P& p) { p.flip_program_sets(); return p.shown(); }},
+            C{sm::kOptions, so::kExternalControl, {}, [](P& p) { p.flip_external_control(); return p.shown(); }},
+            C{sm::kOptions, so::kControlOptions, {}, [](P& p) { return p.run_dialog(p.dialogs_.control_options); }},
+        };
+    }
+
+    static constexpr auto display() {
+        namespace sd = sm::display;
+        return std::array{
+            C{sm::kDisplay, sd::kMeasureNumbers, ui::alt_key('N'),
+              [](P& p) { return p.run_dialog([](ui::Toolkit& tk) { return measure_numbers_dialog(tk); }); }},
+            C{sm::kDisplay, sd::kScrollDuringPlay, ui::alt_key('R'), [](P& p) { p.flip_follow(); return p.shown(); }},
+            C{sm::kDisplay, sd::kDisplayColors, {}, [](P& p) { return p.run_dialog(p.dialogs_.display_colors); }},
+            C{sm::kDisplay, sd::kPatternColors, {}, [](P& p) { return p.run_dialog(p.dialogs_.pattern_attributes); }},
+        };
+    }
+};
+
+std::span<const ui::Command<ScorePage>> ScorePage::commands() {
+    using R = CommandRows;
+    static constexpr auto table = ui::join_rows(R::files(), ui::page_move_rows<ScorePage, &ScorePage::leave_to>(sm::kPage),
+                                                R::edit(), R::settings(), R::options(), R::display());
+    return table;
 }
 
 // Dialogs close through dbox_close, which redraws what they changed; a
@@ -263,6 +235,20 @@ void ScorePage::flip_auto_fill() {
     set_mark(tk_.mbar, sm::kOptions, sm::options::kAutoFill, on != 0);
 }
 
+void ScorePage::flip_program_sets() {
+    int16_t& on = ctx().play_settings.program_sets_enabled;
+    on = on ? 0 : 1;
+    set_mark(tk_.mbar, sm::kOptions, sm::options::kProgramSets, on != 0);
+}
+
+// External control and recording exclude each other.
+void ScorePage::flip_external_control() {
+    MidiControl& mc = ctx().mctrl;
+    mc.external_control_enabled = mc.external_control_enabled ? 0 : 1;
+    if (mc.external_control_enabled && mc.recording_enabled) mc.recording_enabled = 0;
+    set_mark(tk_.mbar, sm::kOptions, sm::options::kExternalControl, mc.external_control_enabled != 0);
+}
+
 void ScorePage::flip_follow() {
     int16_t& on = ctx().play_settings.follow_play;
     on = on ? 0 : 1;
@@ -294,6 +280,17 @@ ui::NextPage ScorePage::file_dialog(int kind) {
 ui::NextPage ScorePage::leave_to(PageId page) {
     stop_playback(pb_);
     return page;
+}
+
+ui::NextPage ScorePage::quit() {
+    stop_playback(pb_);
+    if (services_.quit_command) services_.quit_command();
+    return shown();
+}
+
+ui::NextPage ScorePage::shown() {
+    ui::present(tk_);
+    return ui::kStay;
 }
 
 }  // namespace kadenzo

@@ -79,7 +79,7 @@ int press_part(const ui::Toolkit& tk, int button, bool internal_clock) {
 ui::NextPage ScorePage::score_mouse(int buttons) {
     if (ui::menu_title_at(tk_.mbar, tk_.mouse_x, tk_.mouse_y) >= 0) {
         ui::mbar_track(tk_);
-        return on_menu(tk_.mbar.chosen_menu, tk_.mbar.chosen_item);
+        return ui::run_menu_choice(*this, commands(), tk_.mbar);
     }
     const int button = (buttons & platform::BUTTON_LEFT) ? platform::BUTTON_LEFT
                        : (buttons & platform::BUTTON_RIGHT) ? platform::BUTTON_RIGHT

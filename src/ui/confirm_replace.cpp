@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/keys.h"
 #include "ui/draw.h"
 #include "ui/input.h"
+#include "ui/modal.h"
 
 namespace kadenzo::ui {
 
@@ -33,21 +33,16 @@ void draw_question(Toolkit& tk, std::vector<uint8_t>& saved) {
     draw_label(tk, kNo.shrunk(2), "No!");
 }
 
-// The answer: 0 replace, 1 keep. A window closed or a script ended keeps the file.
+// The answer: 0 replace, 1 keep. Every key answers, and only "Y" replaces:
+// Enter and Escape keep the file, and so does a window closed or a script ended.
 int wait_answer(Toolkit& tk) {
-    for (;;) {
-        if (quit_requested(tk)) return 1;
-        if (poll_key(tk)) {
-            const bool yes = !tk.extended_key && (tk.key_code == 'y' || tk.key_code == 'Y');
-            return yes ? 0 : 1;
-        }
-        if (wait_click(tk) == platform::BUTTON_LEFT) {
-            if (mouse_in(tk, kYes)) return 0;
-            if (mouse_in(tk, kNo)) return 1;
-            continue;
-        }
-        idle(tk);
-    }
+    const bool replace = modal_wait(tk, DialogInput{}, [&tk](const DialogEvent& e) {
+        if (e.click && mouse_in(tk, kYes)) return ModalStep::ok;
+        if (e.click) return mouse_in(tk, kNo) ? ModalStep::cancel : ModalStep::stay;
+        if (e.right) return ModalStep::stay;
+        return e.is_key('y') || e.is_key('Y') ? ModalStep::ok : ModalStep::cancel;
+    });
+    return replace ? 0 : 1;
 }
 
 }  // namespace

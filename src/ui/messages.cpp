@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/keys.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -36,13 +35,9 @@ const gfx::Rect kThirdLine(179, 172, 541, 185);
 const gfx::Rect kDrats(320, 150, 400, 171);
 
 // Any key, or a left click anywhere. A closed window or an ended script
-// closes the box too: nobody is left to read it.
+// closes the box too (as Escape): nobody is left to read it.
 void wait_dismissal(Toolkit& tk) {
-    for (;;) {
-        if (quit_requested(tk) || poll_key(tk)) return;
-        if (wait_click(tk) & platform::BUTTON_LEFT) return;
-        idle(tk);
-    }
+    modal_wait(tk, DialogInput{}, [](const DialogEvent& e) { return e.right ? ModalStep::stay : ModalStep::ok; });
 }
 
 // "Your Work Has Changed!": box, texts and buttons.
@@ -68,12 +63,15 @@ bool is_one_of(const DialogEvent& e, const char* keys) {
 
 // The button the answer amounts to; Enter does nothing here.
 int wait_answer(Toolkit& tk) {
-    for (;;) {
-        const DialogEvent e = dialog_event(tk);
-        if (e.cancel() || (e.click && e.hit == kCancel)) return kCancel;
-        if (is_one_of(e, "LlQq") || (e.click && e.hit == kGoOn)) return kGoOn;
-        if (is_one_of(e, "Ss") || (e.click && e.hit == kSaveWork)) return kSaveWork;
-    }
+    int answer = kCancel;
+    modal_wait(tk, DialogInput{}, [&answer](const DialogEvent& e) {
+        if (e.cancel() || (e.click && e.hit == kCancel)) answer = kCancel;
+        else if (is_one_of(e, "LlQq") || (e.click && e.hit == kGoOn)) answer = kGoOn;
+        else if (is_one_of(e, "Ss") || (e.click && e.hit == kSaveWork)) answer = kSaveWork;
+        else return ModalStep::stay;
+        return ModalStep::ok;
+    });
+    return answer;
 }
 
 }  // namespace

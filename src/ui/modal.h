@@ -9,6 +9,8 @@
 
 #include <concepts>
 #include <functional>
+#include <optional>
+#include <span>
 #include <type_traits>
 
 #include "ui/toolkit.h"
@@ -27,8 +29,35 @@ struct DialogEvent {
     bool cancel() const;    // Escape
 };
 
+// A name field that takes the keys typed in its dialog: characters,
+// Backspace and Delete edit text (maxchar + 1 bytes) shown in r.
+struct TextField {
+    gfx::Rect r;
+    int maxchar = 0;
+    std::span<char> text;
+};
+
+// What a dialog reads besides keys and clicks. field: the keys go to it
+// first, and only those it does not take are events. press: a left press
+// goes to it before it is released (a list that scrolls while the button is
+// held) and returns the event it amounts to, if any; the right button is
+// then not read. after_pass runs after every pass, with or without an event
+// (to report what a press found).
+struct DialogInput {
+    const TextField* field = nullptr;
+    std::function<std::optional<DialogEvent>()> press;
+    std::function<void()> after_pass;
+};
+
+// One pass of waiting in the open dialog: a quit request (window closed,
+// script ended) reads as Escape; then a key; then a left or right click
+// (once released; hit is the button under the pointer); else it waits a
+// little. No event after a key the field took or a press that came to
+// nothing, or after the wait.
+std::optional<DialogEvent> dialog_pass(Toolkit& tk, const DialogInput& input = {});
+
 // Waits, polling the tick and sleeping, for the next key, left click or
-// right click in the open dialog. A quit request (window closed, script ended) reads as Escape.
+// right click in the open dialog. A quit request reads as Escape.
 DialogEvent dialog_event(Toolkit& tk);
 
 // What a dialog's own handler makes of an event: the dialog goes on, or it
@@ -36,11 +65,19 @@ DialogEvent dialog_event(Toolkit& tk);
 enum class ModalStep { stay, ok, cancel };
 using ModalHandler = std::function<ModalStep(const DialogEvent&)>;
 
+// The loop under every dialog, for a box whose keys mean something else
+// than OK and Cancel: every event (Enter, Escape, a quit request) goes to
+// on_event until it ends the box; true for ok.
+bool modal_wait(Toolkit& tk, const DialogInput& input, const ModalHandler& on_event);
+
 // The loop of an open, drawn dialog. Enter or a left click on ok_button end
 // it as OK; Escape, a quit request or a left click on cancel_button end it
 // as Cancel (a button of -1: none); every other event goes to on_event.
 // True for OK. The dialog stays open: the caller stores and closes it.
 bool modal_loop(Toolkit& tk, int ok_button, int cancel_button, const ModalHandler& on_event);
+// The same for a dialog that reads more (a name field, the file selector).
+bool modal_loop(Toolkit& tk, int ok_button, int cancel_button, const DialogInput& input,
+                const ModalHandler& on_event);
 
 // A handler that never ends the dialog itself.
 template <class F>
@@ -57,6 +94,11 @@ ModalHandler staying(F& on_event) {
 template <PlainHandler F>
 bool modal_loop(Toolkit& tk, int ok_button, int cancel_button, F&& on_event) {
     return modal_loop(tk, ok_button, cancel_button, staying(on_event));
+}
+
+template <PlainHandler F>
+bool modal_loop(Toolkit& tk, int ok_button, int cancel_button, const DialogInput& input, F&& on_event) {
+    return modal_loop(tk, ok_button, cancel_button, input, staying(on_event));
 }
 
 // The whole life of an open, drawn dialog: modal_loop, then on OK `store`

@@ -1,8 +1,10 @@
 // The real program run end to end, headless, with the monitor driver: a MIDI
 // file chosen and loaded on the MIDI-file load page (Alt-E), then patterns of
-// the import played on the pattern page, each at the file's tempo there.
+// the import played on the pattern page, each at the file's tempo there; the
+// page's choice of shared patterns kept from one run to the next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "../files/smf_builder.h"
+#include "platform/png_file.h"
 #include "run_program.h"
 
 namespace kadenzo {
@@ -70,7 +73,7 @@ const std::string kImport =
 
 // A 4/4 file at 480 ticks: 120 beats a minute, 150 from measure 2, 100 from
 // measure 3; the bass drum on every beat, the snare on the second beat of
-// each measure.
+// each measure. Measures of one tempo share a pattern: 0, 1 and 2.
 TEST_F(MidiImportRunTest, AnImportedFilePlaysAtItsTempi) {
     test::SmfBytes song(1, 480);
     song.track().time_signature(0, 4, 2, 24).tempo(0, 500000).tempo(3840, 400000).tempo(5760, 600000);
@@ -79,11 +82,11 @@ TEST_F(MidiImportRunTest, AnImportedFilePlaysAtItsTempi) {
     for (int m = 0; m < 6; ++m) drums.note(m * 1920 + 480, 9, 38, 127, 60);
     put("song.mid", song.bytes());
     const std::string d = dir.string();
-    // Pattern 1 (current after the import) plays, then patterns 3 and 4.
+    // Pattern 1 (current after the import) plays, then patterns 2 and 3.
     const test::ProgramRun r = run(kImport + "shot " + d + "/imported.png\n"
         "key Space\nwait 1300\nkey Space\nwait 200\n"
-        "click 648 321\nkey Space\nwait 1000\nkey Space\nwait 200\n"
-        "click 672 321\nkey Space\nwait 1500\nkey Space\nwait 200\n");
+        "click 624 321\nkey Space\nwait 1000\nkey Space\nwait 200\n"
+        "click 648 321\nkey Space\nwait 1500\nkey Space\nwait 200\n");
     ASSERT_EQ(r.exit_code, 0) << r.output;
     const std::string log = read("kadenzo-midi.log");
     const std::vector<LoggedNote> notes = note_ons(log);
@@ -120,6 +123,42 @@ TEST_F(MidiImportRunTest, AnImportedFilePlaysAtItsTempi) {
     }
     EXPECT_EQ(runs, (std::vector<int64_t>{500000, 400000, 600000})) << log;
     for (int n : counts) EXPECT_GE(n, 2) << log;
+}
+
+// The check box of "Share Patterns" on page 4, and Cancel.
+const std::string kShareBox = "click 27 203\nwait 50\n";
+const std::string kCancel = "click 85 248\nwait 100\n";
+
+// Colours inside the check box: one when empty, two with the check mark.
+int colours_in_share_box(const std::string& png) {
+    platform::Picture p;
+    EXPECT_EQ(platform::read_png(png, p), "") << png;
+    std::vector<uint32_t> seen;
+    for (int y = 197; y <= 210; ++y) {
+        for (int x = 21; x <= 34; ++x) {
+            const gfx::Rgb c = p.at(x, 347 - y);
+            const uint32_t rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+            if (std::find(seen.begin(), seen.end(), rgb) == seen.end()) seen.push_back(rgb);
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+// Turned off in one run, the choice is off in the next (kadenzo.ini keeps
+// it); turned on again, the file is as an older program wrote it.
+TEST_F(MidiImportRunTest, TheShareChoiceIsKeptForTheNextRun) {
+    const std::string d = dir.string();
+    test::ProgramRun r = run("key Alt-E\nwait 100\nshot " + d + "/first.png\n" + kShareBox + kCancel);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(colours_in_share_box(d + "/first.png"), 2);
+    const std::string ini = read("kadenzo.ini");
+    ASSERT_EQ(ini.size(), 10u);
+    EXPECT_EQ(ini[8], 1);
+
+    r = run("key Alt-E\nwait 100\nshot " + d + "/second.png\n" + kShareBox + kCancel);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(colours_in_share_box(d + "/second.png"), 1);
+    EXPECT_EQ(read("kadenzo.ini").size(), 6u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "program_run_util.h"
+#include "xvfb_display.h"
 
 namespace kadenzo {
 namespace {
@@ -193,6 +194,50 @@ TEST_F(ProgramRunTest, TerminationSignalEndsTheRunInOrder) {
     const std::string log = read("kadenzo-midi.log");
     EXPECT_EQ(log.substr(log.rfind('#')), "# closed\n");  // the driver was closed
     EXPECT_FALSE(fs::exists(dir / "error.kdz"));           // nothing had changed
+}
+
+// SIGTERM with changed work, in the window as without one: the work is
+// saved in error.kdz and the same line says so. The window runs on a
+// private Xvfb display; a click on the first cell of the pattern grid
+// changes the work there, a tapped cell in the headless run's script.
+TEST_F(ProgramRunTest, TerminationWithChangedWorkSaysWhereTheWorkWent) {
+    const std::string line = "Kadenzo was told to end (signal 15): your changed work has been saved in error.kdz.\n";
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "window" : "headless");
+        fs::remove(dir / "error.kdz");
+        fs::remove(dir / "debug.kdz");
+        std::unique_ptr<test::XvfbDisplay> display;
+        std::vector<std::string> args{kProgram, "-debug"};
+        std::vector<std::string> environment{"SDL_AUDIODRIVER=dummy"};
+        if (window) {
+            display = std::make_unique<test::XvfbDisplay>();
+            if (!display->ok()) GTEST_SKIP() << "no Xvfb";
+            environment.push_back(display->env());
+            // The X server's client libraries leave a few allocations in
+            // modules they have unloaded; the leak check would end the run
+            // with code 1 for them.
+            environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+        } else {
+            args.insert(args.end(), {"--headless", "--script", script("wait 200\ntap 125 273\nwait 30000\n")});
+        }
+        test::RunningProgram running = test::start_program(args, dir.string(), environment);
+        for (int i = 0; i < 400 && !fs::exists(dir / "debug.kdz"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (window) {
+            const std::string id = display->find_window("Kadenzo");
+            EXPECT_FALSE(id.empty());
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (!id.empty()) {
+                EXPECT_TRUE(display->click(id, 125, 273));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ::kill(running.pid, SIGTERM);
+        const test::ProgramRun run = test::finish_program(running);
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+        EXPECT_TRUE(fs::exists(dir / "error.kdz"));
+    }
 }
 
 }  // namespace

@@ -36,7 +36,16 @@ protected:
             return false;
         };
         dir = std::make_unique<test::ScratchDir>();
+        // Sharing off, as a run that turned it off leaves it: measure m is
+        // pattern m.
+        make_page(false);
+        insert_note(*ctx, 7, 3, 2, 1, 0, false);
+    }
+
+    void make_page(bool share) {
         SmfLoadServices services;
+        services.share_measures = share;
+        services.keep_share_measures = [this](bool on) { kept.push_back(on); };
         services.answer_quit_request = [] { throw SessionEnded{}; };
         services.design_meter = [this](ui::Toolkit&) {
             ++design_meter_calls;
@@ -48,7 +57,6 @@ protected:
             return 0;
         };
         page = std::make_unique<SmfLoadPage>(*tk, services);
-        insert_note(*ctx, 7, 3, 2, 1, 0, false);
     }
 
     // Runs the page over the script: the page it returned, or kStayed when
@@ -88,6 +96,7 @@ protected:
     std::unique_ptr<SmfLoadPage> page;
     std::vector<int> messages;
     std::vector<std::string> busy;
+    std::vector<bool> kept;
     int design_meter_calls = 0;
 };
 
@@ -189,6 +198,47 @@ TEST_F(SmfLoadPageTest, LoadImportsAndLeavesThePage) {
     EXPECT_EQ(ctx->settings.current_pattern, 0);
     EXPECT_EQ(ctx->settings.work_changed, 1);
     EXPECT_EQ(page->file().format, -1);  // closed on the way out
+}
+
+// The check box shows the choice, a click flips it and hands it on to be
+// kept; "Load" then lets the two equal measures of the song share pattern 0.
+TEST_F(SmfLoadPageTest, SharingRepeatedMeasuresIsAChoiceKeptAtOnce) {
+    make_page(true);
+    put_song("song.mid");
+    EXPECT_EQ(run(""), kStayed);
+    EXPECT_TRUE(inked(kShareBox));
+    EXPECT_EQ(run(click(kAreaShareMeasures)), kStayed);
+    EXPECT_FALSE(page->share_measures());
+    EXPECT_FALSE(inked(kShareBox));
+    // The label is part of the control.
+    EXPECT_EQ(run("click 120 " + std::to_string(kShareBox.y1 + 7) + "\n"), kStayed);
+    EXPECT_TRUE(page->share_measures());
+    EXPECT_TRUE(inked(kShareBox));
+    EXPECT_EQ(kept, (std::vector<bool>{false, true}));
+
+    EXPECT_EQ(run(choose("song.mid") + click(kAreaAllChannels) + click(kAreaTrackRow + 1) + click(kAreaLoad)),
+              kPreviousPage);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(ctx->patterns[0].note_count, 4);
+    EXPECT_EQ(ctx->patterns[1].note_count, 0);
+    EXPECT_EQ(ctx->score.pat[0], 0);
+    EXPECT_EQ(ctx->score.pat[1], 0);
+    EXPECT_EQ(ctx->score.pat[2], -1);
+}
+
+TEST(ImportCutMessage, SaysHowManyMeasuresWereImported) {
+    struct Case {
+        ImportReport report;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {{ImportOutcome::imported, 120, 120, 2, false}, {}},
+        {{ImportOutcome::imported, 120, 99, 50, false},
+         {"Sorry...only 50 different measures fit.", "Imported 99 of the file's 120 measures."}},
+        {{ImportOutcome::imported, 2000, 2000, 2, true},
+         {"Sorry...the score holds only 2000 measures.", "Imported the file's first 2000 measures."}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(import_cut_message(c.report), c.lines) << c.report.imported;
 }
 
 TEST_F(SmfLoadPageTest, CancelEscapeAndTheDesignHook) {

@@ -145,5 +145,30 @@ TEST_F(TempoSourceFollow, ARefusedSourceKeepsTheClockAsItWas) {
     EXPECT_EQ(ctx->rt.playing, 1);
 }
 
+// The threads see the followed source as a clock source of its own, in
+// place of the document's, from the moment it is chosen until it is left.
+TEST_F(TempoSourceFollow, TheThreadsSeeTheFollowedSource) {
+    ctx->settings.clock_source = 1;  // a document that asks for the MIDI clock
+    poll_playback(*pb);
+    EXPECT_EQ(ctx->rt.clock_source.load(), ClockSource::midi);
+    ASSERT_EQ(choose_clock_sync(*pb, ClockSync::link), "");
+    EXPECT_EQ(ctx->rt.clock_source.load(), ClockSource::link);
+    poll_playback(*pb);
+    EXPECT_EQ(ctx->rt.clock_source.load(), ClockSource::link);
+    EXPECT_EQ(choose_clock_sync(*pb, ClockSync::jack), "no JACK server is running");
+    EXPECT_EQ(ctx->rt.clock_source.load(), ClockSource::link);  // a refused source changes nothing
+
+    pb->sync.open = [](ClockSync, double, std::function<void()>, std::string&) {
+        return std::unique_ptr<drivers::TempoSource>(std::make_unique<drivers::ManualTempoSource>());
+    };
+    ASSERT_EQ(choose_clock_sync(*pb, ClockSync::jack), "");
+    EXPECT_EQ(ctx->rt.clock_source.load(), ClockSource::jack_transport);
+    ASSERT_EQ(choose_clock_sync(*pb, ClockSync::none), "");
+    EXPECT_EQ(ctx->rt.clock_source.load(), ClockSource::midi);
+    ctx->settings.clock_source = 0;
+    poll_playback(*pb);
+    EXPECT_EQ(ctx->rt.clock_source.load(), ClockSource::internal);
+}
+
 }  // namespace
 }  // namespace kadenzo

@@ -3,6 +3,7 @@
 // while playing on the external clock, and a full ring keeps what it holds.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "core/context.h"
@@ -76,6 +77,36 @@ TEST_F(Input, MidiClockIsNeverStoredAndCountsOnlyOnTheExternalClockWhilePlaying)
             << "playing " << c.playing << ", clock source " << c.clock_source;
         EXPECT_EQ(clocks_, c.counted)
             << "playing " << c.playing << ", clock source " << c.clock_source;
+    }
+}
+
+// Under a tempo source with a grid of its own the internal clock thread
+// counts; a document that asks for the MIDI clock must not make the input
+// thread count the incoming clock on top of it, nor wait for it after Start.
+TEST_F(Input, UnderAFollowedTempoSourceTheMidiClockNeverCounts) {
+    struct Case {
+        ClockSync synced;
+        ClockSource seen;
+        int counted;
+    };
+    const Case cases[] = {{ClockSync::none, ClockSource::midi, 3},
+                          {ClockSync::link, ClockSource::link, 0},
+                          {ClockSync::jack, ClockSource::jack_transport, 0}};
+    ctx_.settings.clock_source = 1;
+    ctx_.mctrl.receive_start_stop = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("synced " + std::to_string(static_cast<int>(c.synced)));
+        publish_input_settings(ctx_, ctx_.rt, c.synced);
+        EXPECT_EQ(ctx_.rt.clock_source.load(), c.seen);
+        ctx_.rt.playing = 0;
+        ctx_.rt.start_waiting = false;
+        arrive({0xFA});
+        EXPECT_EQ(ctx_.rt.start_waiting.load(), c.synced == ClockSync::none);
+        ctx_.rt.playing = 1;
+        clocks_ = 0;
+        arrive({0xF8, 0xF8, 0xF8});
+        EXPECT_EQ(clocks_, c.counted);
+        drain();
     }
 }
 

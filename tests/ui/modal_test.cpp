@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
 #include "toolkit_test_util.h"
 #include "ui/dbox.h"
 #include "ui/draw.h"
@@ -143,6 +148,72 @@ TEST_F(ModalTest, ModalDialogStoresOnOkAndClosesWithItsFlags) {
         ASSERT_EQ(closed.size(), 1u);
         EXPECT_EQ(closed[0], flags);
     }
+}
+
+// A name field of three characters takes typed characters, Backspace and
+// Delete; the keys it does not take are events. A left press goes to the
+// press handler, which makes a press on button 0 a click on it (OK) and
+// ignores the others; after_pass runs after every pass.
+TEST_F(ModalTest, AFieldTakesItsKeysAndThePressHandlerTheLeftPresses) {
+    struct Case {
+        const char* script;
+        bool ok;
+        const char* text;
+        int events;   // given to the dialog's handler
+        int presses;  // given to the press handler
+    };
+    const Case cases[] = {
+        {"type \"ab\"\nkey Backspace\ntype \"c\"\nkey Enter\n", true, "ac", 0, 0},
+        {"type \"ab\"\nkey Delete\ntype \"x\"\nkey Esc\n", false, "x", 0, 0},
+        {"type \"abcd\"\nkey Up\nkey Enter\n", true, "abc", 2, 0},  // "d" does not fit
+        {"click 450 280\nclick 150 130\n", true, "", 0, 2},
+        {"rclick 150 130\ntype \"z\"\n", false, "z", 0, 0},  // the script ends: a quit
+    };
+    const gfx::Rect r(220, 160, 290, 175);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        let_go();
+        platform.clear_quit_request();
+        script(c.script);
+        std::array<char, 4> text{};
+        const TextField field{r, 3, text};
+        int events = 0, presses = 0, passes = 0;
+        const DialogInput input{&field,
+                                [&]() -> std::optional<DialogEvent> {
+                                    ++presses;
+                                    wait_click(*tk);
+                                    if (!mouse_in(*tk, tk->dbox.br[0])) return std::nullopt;
+                                    DialogEvent e;
+                                    e.click = true;
+                                    e.hit = 0;
+                                    return e;
+                                },
+                                [&] { ++passes; }};
+        const bool ok = modal_loop(*tk, 0, 3, input, [&](const DialogEvent&) { ++events; });
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(std::string(text.data()), c.text);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(presses, c.presses);
+        EXPECT_GT(passes, events + presses);
+    }
+}
+
+// A box of its own rules gets every event, Enter, Escape and a quit included.
+TEST_F(ModalTest, ModalWaitGivesEveryEventToTheHandler) {
+    script("key Enter\nkey Esc\nclick 150 130\ntype \"y\"\n");
+    std::vector<int> keys;
+    int clicks = 0;
+    const auto handler = [&](const DialogEvent& e) {
+        if (e.click) ++clicks;
+        else keys.push_back(e.key);
+        if (e.is_key('y')) return ModalStep::ok;
+        return keys.size() > 3 ? ModalStep::cancel : ModalStep::stay;
+    };
+    EXPECT_TRUE(modal_wait(*tk, DialogInput{}, handler));
+    EXPECT_EQ(keys, (std::vector<int>{platform::KEY_ENTER, platform::KEY_ESCAPE, 'y'}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(modal_wait(*tk, DialogInput{}, handler));  // the script has ended: Escape
+    EXPECT_EQ(keys.back(), platform::KEY_ESCAPE);
 }
 
 }  // namespace
