@@ -27,8 +27,12 @@ bench: deps-test
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKADENZO_BENCH=ON
 	cmake --build build -j $(JOBS)
 
+# Most of the longest tests run the program and wait on its clock, so one
+# test more than there are cores keeps both cores busy.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
+
 test: build-test
-	cd build-test && ctest --output-on-failure -j $(JOBS)
+	cd build-test && ctest --output-on-failure -j $(TEST_JOBS)
 	$(MAKE) test-tsan
 
 # The threaded tests again under ThreadSanitizer: any race or lock-order
@@ -36,7 +40,7 @@ test: build-test
 test-tsan: deps-test
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKADENZO_TSAN=ON -DKADENZO_TESTS=ON
 	cmake --build build-tsan -j $(JOBS) --target threaded_tests
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(TEST_JOBS)
 
 install: build
 	cmake --install build --prefix $(PREFIX)
