@@ -85,16 +85,16 @@ TEST(CommandTables, EveryEntryHasOneCommandWithTheKeyItsLabelShows) {
         ASSERT_FALSE(menus.empty());
         for (int m = 0; m < static_cast<int>(menus.size()); ++m) {
             for (int j = 0; j < static_cast<int>(menus[m].entries.size()); ++j) {
-                const MenuEntrySpec& spec = menus[m].entries[j];
-                if (spec.status == MENU_SEPARATOR) continue;
-                SCOPED_TRACE(describe(t, m, j) + " \"" + std::string(spec.label) + "\"");
+                const MenuEntrySpec& item = menus[m].entries[j];
+                if (item.status == MENU_SEPARATOR) continue;
+                SCOPED_TRACE(describe(t, m, j) + " \"" + std::string(item.label) + "\"");
                 std::vector<const Row*> found;
                 for (const Row& r : t.rows)
                     if (r.menu == m && r.entry == j) found.push_back(&r);
                 ASSERT_EQ(found.size(), 1u);
                 EXPECT_TRUE(found[0]->has_action);
                 platform::Key shown{};
-                if (const std::optional<std::string> hint = key_hint(spec.label)) {
+                if (const std::optional<std::string> hint = key_hint(item.label)) {
                     const std::optional<platform::Key> named = platform::key_from_name(*hint);
                     ASSERT_TRUE(named.has_value()) << "\"" << *hint << "\" names no key";
                     shown = *named;
