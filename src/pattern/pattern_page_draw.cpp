@@ -10,6 +10,7 @@
 #include "pattern/pattern_dialogs.h"
 #include "pattern/pattern_page.h"
 #include "pattern/pattern_page_layout.h"
+#include "playback/settings_dialogs.h"
 #include "playback/transport.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -103,6 +104,7 @@ void PatternPage::draw_panels(const gfx::Rect* area) {
         draw_tempo_control();
     }
     if (overlaps(a, fixed_area(kAreaNameShadow)) || overlaps(a, fixed_area(kAreaNameBox))) draw_name_box();
+    if (overlaps(a, kLinkPeersBox) && !overlaps(a, kTempoPanel)) draw_link_peers(tk_, pb_, ctx().settings.color_unused);
     if (overlaps(a, kGridArea)) draw_grid();
     if (overlaps(a, kLineColumn)) draw_line_column();
     if (overlaps(a, fixed_area(kAreaBallStrip)) && pb_.marker_drawn.page == PageId::pattern) draw_ball(pb_.marker_drawn, true);
@@ -156,6 +158,7 @@ void PatternPage::draw_tempo_number(int tempo) {
 
 void PatternPage::draw_tempo_control() {
     if (ctx().settings.current_page != PageId::pattern) return;
+    draw_link_peers(tk_, pb_, ctx().settings.color_unused);
     draw_tempo_number(ctx().settings.tempo);
     const gfx::Rect slider = fixed_area(kAreaTempoSlider);
     ui::erase_box(tk_, slider);

@@ -10,6 +10,7 @@
 
 #include "core/division_ticks.h"
 #include "core/redraw_flags.h"
+#include "gfx/patterns.h"
 #include "playback/play_control.h"
 #include "playback/playback.h"
 #include "playback/settings_dialogs.h"
@@ -60,6 +61,7 @@ private:
     void draw();
     void draw_ppqn_column();
     void draw_status(const std::string& text);
+    void draw_peers();
     void choose_source(int source);
     void choose_index(int index);
     bool store();
@@ -70,6 +72,7 @@ private:
     int source_;
     int index_;
     bool fine_;
+    int peers_shown_ = -1;
 };
 
 void ClockDialog::draw() {
@@ -92,9 +95,15 @@ void ClockDialog::draw() {
     ui::draw_text(tk_, 429, 280, "PPQN");
     ui::draw_options(tk_, kInternal, kSources, source_);
     draw_ppqn_column();
-    const int peers = pb_.sync.peers;
-    if (clock_synced(pb_) && pb_.sync.choice == ClockSync::link)
-        draw_status("Link Peers: " + std::to_string(std::max(peers, 0)));
+    draw_peers();
+}
+
+// The Link peers while the dialog is open, as they come and go.
+void ClockDialog::draw_peers() {
+    const int peers = link_peers_to_show(pb_);
+    if (peers == peers_shown_) return;
+    peers_shown_ = peers;
+    if (peers >= 0) draw_status("Link Peers: " + std::to_string(peers));
 }
 
 // Two lines under the choices: the Link peers, or why a source was refused,
@@ -164,7 +173,9 @@ int ClockDialog::run() {
         else if (e.hit < kCancel) choose_index(e.hit - kPpqnFirst);
     };
     // OK with a tempo source that cannot be had keeps the dialog open.
-    while (ui::modal_loop(tk_, kOk, kCancel, on_event)) {
+    ui::DialogInput input;
+    input.after_pass = [this] { draw_peers(); };
+    while (ui::modal_loop(tk_, kOk, kCancel, input, on_event)) {
         if (!store()) continue;
         ui::dbox_close(tk_, kRedrawTempo);
         return kRedrawTempo;
@@ -176,5 +187,19 @@ int ClockDialog::run() {
 }  // namespace
 
 int clock_dialog(ui::Toolkit& tk, Playback& pb) { return ClockDialog(tk, pb).run(); }
+
+void draw_link_peers(ui::Toolkit& tk, Playback& pb, int unused_colour) {
+    const int peers = link_peers_to_show(pb);
+    pb.sync.peers_shown = peers;
+    if (peers < 0) {
+        tk.kit.set_pen(unused_colour);
+        tk.kit.set_transfer_mode(gfx::TRANSFER_REPLACE);
+        tk.kit.fill_device(tk.kit.to_device(kLinkPeersBox), gfx::PATTERN_SOLID);
+        return;
+    }
+    ui::erase_box(tk, kLinkPeersBox);
+    ui::frame_box(tk, kLinkPeersBox, 1);
+    ui::draw_label(tk, kLinkPeersBox.inside(), "Link Peers: " + std::to_string(peers));
+}
 
 }  // namespace kadenzo

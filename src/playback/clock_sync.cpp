@@ -193,17 +193,29 @@ void sync_follow(Playback& pb) {
     look(pb, now);
 }
 
+int link_peers_to_show(const Playback& pb) {
+    if (!clock_synced(pb) || pb.sync.choice != ClockSync::link) return -1;
+    return std::max(pb.sync.peers, 0);
+}
+
 void sync_transport_poll(Playback& pb) {
     ClockSyncState& s = pb.sync;
-    if (!clock_synced(pb) || s.acting) return;
-    sync_follow(pb);
-    if (s.tempo_to_show) {
+    if (s.acting) return;
+    if (clock_synced(pb)) sync_follow(pb);
+    const int page = pb.ctx.settings.current_page;
+    const bool playing_page = page == PageId::pattern || page == PageId::score;
+    // Those pages' tempo control brings the peers box along, and takes it
+    // away when Link was left.
+    const bool peers_moved = playing_page && link_peers_to_show(pb) != s.peers_shown;
+    if (s.tempo_to_show || peers_moved) {
         s.tempo_to_show = false;
+        // Asked for once: the box is drawn with the control, or not at all.
+        s.peers_shown = link_peers_to_show(pb);
         if (pb.view.tempo_control) pb.view.tempo_control();
     }
+    if (!clock_synced(pb)) return;
     const bool playing = pb.ctx.rt.playing.load() != 0;
-    const int page = pb.ctx.settings.current_page;
-    const bool page_plays = (page == PageId::pattern || page == PageId::score) && pb.ctx.drv.driver_ready == 1;
+    const bool page_plays = playing_page && pb.ctx.drv.driver_ready == 1;
     if (!page_plays) return;
     if (playing && s.following && s.relocated) {
         page_play_or_stop(pb);  // stopped here, started again below on the new grid

@@ -47,6 +47,7 @@ struct ClockSyncState {
     int64_t stop_at_ns = -1;    // the downbeat a stop by the source takes effect at
     bool tempo_to_show = false; // the tempo control shows an old tempo
     bool acting = false;        // the follower itself drives transport
+    int peers_shown = -1;       // the peers the pages' box shows; -1 no box
 };
 
 // Opens the source of `choice` in place of the one open (none closes it):
@@ -73,6 +74,10 @@ void sync_send_tempo(Playback& pb);
 // every few milliseconds): its tempo taken, the clock's timeline moved
 // onto its grid.
 void sync_follow(Playback& pb);
+
+// The Link peers the pages show: the count while the clock follows Link,
+// else -1 (no box).
+int link_peers_to_show(const Playback& pb);
 
 // From the page loops: a start or stop by the source starts or stops the
 // page's playback (a stop on the next downbeat), a relocated transport

@@ -6,6 +6,7 @@
 // 4 loudness swatches, 2 line column, 32 name).
 #pragma once
 
+#include "gfx/rect.h"
 #include "ui/toolkit.h"
 
 namespace kadenzo {
@@ -15,6 +16,13 @@ struct Playback;
 // "Select Clock / Timebase": 8 after "OK" (the tempo is clamped into the new
 // timebase's limits and the clock retimed), 0 after "Cancel".
 int clock_dialog(ui::Toolkit& tk, Playback& pb);
+// The pattern and score pages' box of the Link peers ("Link Peers: 2"),
+// drawn while the clock follows Link; otherwise its place takes the page's
+// background `unused_colour`. Remembers what it showed for
+// link_peers_to_show.
+void draw_link_peers(ui::Toolkit& tk, Playback& pb, int unused_colour);
+// Where that box is, the same on both pages.
+inline const gfx::Rect kLinkPeersBox(4, 299, 140, 315);
 // "MIDI Metronome Settings": 0.
 int metronome_dialog(ui::Toolkit& tk);
 // "Edit Pattern Scalings", opened on pattern p: 32 after "OK", 0 after "Cancel".

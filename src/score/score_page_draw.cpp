@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gfx/patterns.h"
+#include "playback/settings_dialogs.h"
 #include "playback/transport.h"
 #include "score/score_page.h"
 #include "ui/dbox.h"
@@ -79,7 +80,7 @@ int ScorePage::frames_meeting(const gfx::Rect& r) {
         if (part.area == -1) {
             if (overlaps(r, tk_.mbar.bar)) flags |= part.flag;
         } else if (part.area == -2) {
-            if (overlaps(r, kScoreTempoBox)) flags |= part.flag;
+            if (overlaps(r, kScoreTempoBox) || overlaps(r, kLinkPeersBox)) flags |= part.flag;
         } else if (part.area == -3) {
             const gfx::Rect column(4, grid_area_.y1, grid_area_.x1 - 1, grid_area_.y2);
             if (overlaps(r, column)) flags |= part.flag;
@@ -289,6 +290,7 @@ void ScorePage::draw_tempo_box() {
 
 void ScorePage::draw_tempo_control() {
     if (ctx().settings.current_page != PageId::score) return;
+    draw_link_peers(tk_, pb_, ctx().settings.color_unused);
     const gfx::Rect number = tk_.sbox.br[kScoreTempoNumber];
     ui::erase_box(tk_, number);
     ui::frame_box(tk_, number, 1);

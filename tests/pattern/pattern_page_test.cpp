@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "pattern/pattern_page_layout.h"
+#include "drivers/tempo_source.h"
 #include "playback/clock_engine.h"
+#include "playback/clock_sync.h"
+#include "playback/settings_dialogs.h"
 #include "pattern_page_test_util.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_ids.h"
@@ -209,6 +212,46 @@ TEST_F(PatternPageTest, SpacePlaysThePatternAndPatternButtonsQueueWhilePlaying) 
     EXPECT_EQ(ctx->play.play_display & (kDisplayTakeOver | kDisplayQueued), 0);
     run("key Space\n");
     EXPECT_EQ(ctx->rt.playing, 0);
+}
+
+// The Link peers box: drawn while the clock follows Link, drawn again by
+// the page loop's poll when a peer comes or goes (no page redraw), and gone
+// when Link is left.
+TEST_F(PatternPageTest, TheLinkPeersBoxFollowsThePeersWhileLinkIsOn) {
+    drivers::ManualTempoSource* source = nullptr;
+    pb->sync.open = [&](ClockSync, double, std::function<void()> on_change,
+                        std::string&) -> std::unique_ptr<drivers::TempoSource> {
+        auto s = std::make_unique<drivers::ManualTempoSource>();
+        s->on_change = std::move(on_change);
+        source = s.get();
+        return s;
+    };
+    const auto box = [&] {
+        std::vector<int> px;
+        for (int y = kLinkPeersBox.y1; y <= kLinkPeersBox.y2; ++y)
+            for (int x = kLinkPeersBox.x1; x <= kLinkPeersBox.x2; ++x) px.push_back(pixel(x, y));
+        return px;
+    };
+    run("wait 20\n");
+    const std::vector<int> without = box();
+    EXPECT_EQ(without, std::vector<int>(without.size(), ctx->settings.color_unused));
+    ASSERT_EQ(choose_clock_sync(*pb, ClockSync::link), "");
+    source->set_peers(2);
+    run("wait 20\n");
+    const std::vector<int> two = box();
+    EXPECT_NE(two, without);
+
+    source->set_peers(1);
+    sync_transport_poll(*pb);
+    const std::vector<int> one = box();
+    EXPECT_NE(one, two);
+    source->set_peers(2);
+    sync_transport_poll(*pb);
+    EXPECT_EQ(box(), two);
+
+    ASSERT_EQ(choose_clock_sync(*pb, ClockSync::none), "");
+    sync_transport_poll(*pb);
+    EXPECT_EQ(box(), without);
 }
 
 }  // namespace

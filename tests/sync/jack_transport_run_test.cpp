@@ -1,11 +1,13 @@
 // The real program following the JACK transport of the tests' own dummy
 // JACK server: a small client starts, relocates and stops the transport, and
-// Kadenzo plays while it rolls, as its timebase master (no other is there).
+// Kadenzo plays while it rolls, from the new bar after the relocation, as
+// its timebase master (no other is there).
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <jack/transport.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,7 +52,8 @@ TEST(JackTransport, KadenzoPlaysWhileTheTransportRolls) {
     std::this_thread::sleep_for(milliseconds(1500));
     jack_transport_start(client);
     std::this_thread::sleep_for(milliseconds(3000));
-    jack_transport_locate(client, 48000 * 8);  // to bar 5 at 60 BPM (frame 0 is beat 0)
+    // On beat 3, to beat 8 at 60 BPM (frame 0 is beat 0): the start of bar 3.
+    jack_transport_locate(client, 48000 * 8);
     std::this_thread::sleep_for(milliseconds(2500));
     jack_transport_stop(client);
     const double stop_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -73,6 +76,10 @@ TEST(JackTransport, KadenzoPlaysWhileTheTransportRolls) {
     int two_beats = 0;
     for (std::size_t i = 1; i < kicks.size(); ++i) two_beats += std::abs(kicks[i] - kicks[i - 1] - 2000.0) < 20.0;
     EXPECT_GE(two_beats, 1) << log;
+    // The relocation restarted the pattern on the new bar's grid, a beat off
+    // the old one: the kicks after it are an odd number of seconds from the
+    // first (they would stay an even number had the relocation been missed).
+    EXPECT_NEAR(std::fmod(kicks.back() - kicks.front(), 2000.0), 1000.0, 150.0) << log;
     fs::remove_all(dir);
 }
 
