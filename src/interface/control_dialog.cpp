@@ -16,7 +16,6 @@ namespace kadenzo::iface {
 
 namespace {
 
-constexpr int kFrame = 3;
 constexpr std::array<const char*, kControlFunctions> kFunctionNames = {
     "Play On/Off", "Pattern Select", "Increment", "Decrement", "Tempo"};
 constexpr std::array<const char*, kControlTypes> kTypeNames = {"Key", "Sw", "Ctl", "Prg"};
@@ -73,7 +72,7 @@ void ControlDialog::layout() {
 }
 
 void ControlDialog::draw() {
-    ui::dbox_draw(tk_, 1, kFrame, "External MIDI Control");
+    ui::dbox_draw(tk_, 1, ui::kDialogFrames, "External MIDI Control");
     ui::draw_text(tk_, 110, 246, "Control for...");
     ui::draw_text_centred(tk_, (kTypeX[0] + kTypeX[kControlTypes - 1]) / 2, 258, "Control Type");
     for (int t = 0; t < kControlTypes; ++t) ui::draw_text_centred(tk_, kTypeX[t], 242, kTypeNames[t]);

@@ -9,7 +9,6 @@ namespace kadenzo::iface {
 
 namespace {
 
-constexpr int kFrame = 3;
 
 // The dialog's result: the value on OK (or Enter), the old one on Cancel (or Esc).
 template <class OnClick>
@@ -30,7 +29,7 @@ int sb_special(ui::Toolkit& tk, int value) {
     ui::dbox_button(tk, kPercussion, 250, 172, 266, 182, "");
     ui::dbox_button(tk, kCancel, 250, 140, 330, 157, "Cancel");
     ui::dbox_button(tk, kOk, 390, 140, 470, 157, "OK");
-    ui::dbox_draw(tk, 1, kFrame, "Sound Blaster-compatible \"Special\"");
+    ui::dbox_draw(tk, 1, ui::kDialogFrames, "Sound Blaster-compatible \"Special\"");
     ui::draw_text(tk, 276, 193, "Melodic Mode");
     ui::draw_text(tk, 276, 173, "Percussion Mode");
     int mode = value;
@@ -48,7 +47,7 @@ int delay_special(ui::Toolkit& tk, int value) {
     ui::dbox_button(tk, kValue, 410, 180, 450, 195, std::to_string(value));
     ui::dbox_button(tk, kCancel, 250, 150, 330, 167, "Cancel");
     ui::dbox_button(tk, kOk, 390, 150, 470, 167, "OK");
-    ui::dbox_draw(tk, 1, kFrame, "Key Midiator \"Special\"");
+    ui::dbox_draw(tk, 1, ui::kDialogFrames, "Key Midiator \"Special\"");
     ui::draw_text(tk, 226, 184, "Processor Delay Value");
     int delay = value;
     return run_dialog(tk, kCancel, kOk, value, delay, [&](int hit) {

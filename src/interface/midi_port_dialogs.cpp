@@ -14,7 +14,6 @@ namespace kadenzo::iface {
 
 namespace {
 
-constexpr int kFrame = 3;
 
 bool port_offered(int port, int ports_there) { return ports_there == 0 || port < ports_there; }
 
@@ -51,7 +50,7 @@ int input_port_dialog(ui::Toolkit& tk, DriverManager& manager) {
         ui::dbox_button(tk, k, x, y, x + 30, y + 16, "");
     }
     add_ok_cancel(tk, kCancel, kOk, 120);
-    ui::dbox_draw(tk, 1, kFrame, "Set MIDI Input Port");
+    ui::dbox_draw(tk, 1, ui::kDialogFrames, "Set MIDI Input Port");
     ui::draw_text(tk, 250, 222, "Receive data from");
     ui::draw_text(tk, 250, 206, "MIDI Input Port");
     int chosen = lowest_port(ctx.mctrl.input_ports);
@@ -82,7 +81,7 @@ int thru_dialog(ui::Toolkit& tk, DriverManager& manager) {
     }
     ui::dbox_button(tk, kToggle, 236, 244, 252, 254, "");
     add_ok_cancel(tk, kCancel, kOk, 90);
-    ui::dbox_draw(tk, 1, kFrame, "MIDI In to Thru");
+    ui::dbox_draw(tk, 1, ui::kDialogFrames, "MIDI In to Thru");
     ui::draw_text(tk, 262, 245, "Send MIDI In to Thru");
     ui::draw_text(tk, 236, 224, "Thru Ports");
     int16_t enabled = ctx.mctrl.thru_enabled ? 1 : 0;
@@ -114,7 +113,7 @@ int start_stop_dialog(ui::Toolkit& tk) {
     ui::dbox_button(tk, kSend, 250, 192, 266, 202, "");
     ui::dbox_button(tk, kReceive, 250, 172, 266, 182, "");
     add_ok_cancel(tk, kCancel, kOk, 140);
-    ui::dbox_draw(tk, 1, kFrame, "MIDI Start/Stop Messages");
+    ui::dbox_draw(tk, 1, ui::kDialogFrames, "MIDI Start/Stop Messages");
     ui::draw_text(tk, 276, 193, "Send Start/Stop/Clock");
     ui::draw_text(tk, 276, 173, "Receive Start/Stop");
     int16_t values[2] = {static_cast<int16_t>(m.send_start_stop ? 1 : 0),

@@ -9,7 +9,6 @@ namespace kadenzo::midiload {
 
 namespace {
 
-constexpr int kRowHeight = 13;  // 23 rows fill the list's 299 pixels
 constexpr int kThumbHeight = 20;
 
 gfx::Rect channel_rect(int c) {

@@ -41,6 +41,7 @@ inline const gfx::Rect kMeterSection(171, 78, 409, 147);
 inline const gfx::Rect kKitSection(171, 9, 409, 78);
 inline const gfx::Rect kTracksTitle(469, 308, 699, 321);
 inline const gfx::Rect kTrackList(429, 9, 678, 308);
+inline constexpr int kRowHeight = 13;  // 23 rows fill the list's 299 pixels
 // "Repeated Measures": the caption's baseline and the check box of "Share
 // Patterns", in the free room between "Cancel" and "Design Meter...".
 inline constexpr int kShareCaptionY = 222;

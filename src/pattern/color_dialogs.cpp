@@ -18,7 +18,6 @@ namespace kadenzo::pattern {
 
 namespace {
 
-constexpr int kFrame = 3;
 
 // The item a key chooses among `count` items: F1.. pick one, Tab and
 // Shift-Tab step with wrap-around; -1 for any other key.
@@ -69,7 +68,7 @@ void DisplayColors::draw() {
     }
     ui::dbox_button(tk_, kCancel, 271, 154, 355, 171, "Cancel");
     ui::dbox_button(tk_, kOk, 365, 154, 449, 171, "OK");
-    ui::dbox_draw(tk_, 1, kFrame, "Select Display Colors");
+    ui::dbox_draw(tk_, 1, ui::kDialogFrames, "Select Display Colors");
     ui::draw_text(tk_, 193, 265, "Select Color");
     ui::draw_colour_buttons(tk_, kColourFirst);
     for (int k = 0; k < kScreenItems; ++k) {
@@ -156,7 +155,7 @@ void PatternAttributes::draw() {
     }
     ui::dbox_button(tk_, kTypeCancel, 271, 119, 355, 136, "Cancel");
     ui::dbox_button(tk_, kTypeOk, 365, 119, 449, 136, "OK");
-    ui::dbox_draw(tk_, 1, kFrame, "Select Pattern Display Attributes");
+    ui::dbox_draw(tk_, 1, ui::kDialogFrames, "Select Pattern Display Attributes");
     ui::frame_box(tk_, gfx::Rect(440, 209, 682, 289), 1);
     ui::draw_text(tk_, 448, 278, "Type of Pattern");
     ui::draw_text(tk_, 238, 278, "Select Pattern");

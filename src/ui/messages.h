@@ -14,6 +14,8 @@
 namespace kadenzo::ui {
 
 inline constexpr int kMessageCount = 10;
+// "Sorry...You haven't selected" / "any Patterns to copy to!"
+inline constexpr int kNoPatternsSelected = 8;
 
 // The two lines of message n (1..10); message 2 names the current document.
 // Empty lines for a number outside 1..10.
