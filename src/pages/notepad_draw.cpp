@@ -16,7 +16,7 @@ namespace kadenzo::pages {
 namespace {
 
 // The pages' own background (the third colour) where no control is.
-void paint_third(ui::Toolkit& tk, const gfx::Rect& r) {
+void paint_third(ui::ProgramToolkit& tk, const gfx::Rect& r) {
     gfx::Kit& kit = tk.kit;
     kit.set_pen(tk.ctx.settings.color_unused);
     kit.set_transfer_mode(gfx::TRANSFER_REPLACE);
