@@ -19,7 +19,7 @@ constexpr int kDriveError = 9;
 
 }  // namespace
 
-std::optional<ui::DialogEvent> selector_press(ui::Toolkit& tk, int confirm_button) {
+std::optional<ui::DialogEvent> selector_press(ui::ProgramToolkit& tk, int confirm_button) {
     int confirm = 0;
     ui::DialogEvent e;
     e.click = true;

@@ -21,7 +21,7 @@ namespace kadenzo {
 
 namespace {
 
-using ui::Toolkit;
+using ui::ProgramToolkit;
 
 constexpr const char* kTitle = "Save a Standard MIDI File";
 constexpr const char* kCantWriteMidi = "Can't write to file.";
@@ -36,7 +36,7 @@ constexpr int kScoreTop = 165;
 
 class SmfSaveDialog : public FileSelectDialog {
 public:
-    explicit SmfSaveDialog(Toolkit& tk)
+    explicit SmfSaveDialog(ProgramToolkit& tk)
         : FileSelectDialog(tk, tk.ctx.settings.midi_file_name, {kTitle, 34, 124, 34, 247, "*.mid", "*.smf"}) {}
 
 private:
@@ -117,7 +117,7 @@ FileOutcome SmfSaveDialog::act() {
 
 }  // namespace
 
-int smf_save_dialog(Toolkit& tk) {
+int smf_save_dialog(ProgramToolkit& tk) {
     SmfSaveDialog dialog(tk);
     return dialog.run() ? 1 : 0;
 }

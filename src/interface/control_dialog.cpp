@@ -26,7 +26,7 @@ int row_bottom(int f) { return 212 - 22 * f; }
 
 class ControlDialog {
 public:
-    explicit ControlDialog(ui::Toolkit& tk) : tk_(tk), m_(tk.ctx.mctrl) {
+    explicit ControlDialog(ui::ProgramToolkit& tk) : tk_(tk), m_(tk.ctx.mctrl) {
         type_ = m_.control_type;
         channel_ = m_.control_channel;
         number_ = m_.control_number;
@@ -40,7 +40,7 @@ private:
     void choose_type(int f, int t);
     void act(int hit);
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     MidiControl& m_;
     std::array<int16_t, kControlFunctions> type_{}, channel_{}, number_{};
     // Buttons: the radio buttons (function, type) of the allowed types first,
@@ -131,6 +131,6 @@ int ControlDialog::run() {
 
 }  // namespace
 
-int control_dialog(ui::Toolkit& tk) { return ControlDialog(tk).run(); }
+int control_dialog(ui::ProgramToolkit& tk) { return ControlDialog(tk).run(); }
 
 }  // namespace kadenzo::iface

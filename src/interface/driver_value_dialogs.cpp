@@ -12,7 +12,7 @@ namespace {
 
 // The dialog's result: the value on OK (or Enter), the old one on Cancel (or Esc).
 template <class OnClick>
-int run_dialog(ui::Toolkit& tk, int cancel, int ok, int old_value, int& value, OnClick on_click) {
+int run_dialog(ui::ProgramToolkit& tk, int cancel, int ok, int old_value, int& value, OnClick on_click) {
     const bool chosen = ui::modal_loop(tk, ok, cancel, [&](const ui::DialogEvent& e) {
         if (e.click && e.hit >= 0) on_click(e.hit);
     });
@@ -22,7 +22,7 @@ int run_dialog(ui::Toolkit& tk, int cancel, int ok, int old_value, int& value, O
 
 }  // namespace
 
-int sb_special(ui::Toolkit& tk, int value) {
+int sb_special(ui::ProgramToolkit& tk, int value) {
     enum { kMelodic = 0, kPercussion = 1, kCancel = 2, kOk = 3 };
     ui::dbox_open(tk, 4, 200, 130, 520, 240);
     ui::dbox_button(tk, kMelodic, 250, 192, 266, 202, "");
@@ -41,7 +41,7 @@ int sb_special(ui::Toolkit& tk, int value) {
     });
 }
 
-int delay_special(ui::Toolkit& tk, int value) {
+int delay_special(ui::ProgramToolkit& tk, int value) {
     enum { kValue = 0, kCancel = 1, kOk = 2 };
     ui::dbox_open(tk, 3, 200, 140, 520, 230);
     ui::dbox_button(tk, kValue, 410, 180, 450, 195, std::to_string(value));

@@ -18,14 +18,14 @@ namespace {
 bool port_offered(int port, int ports_there) { return ports_there == 0 || port < ports_there; }
 
 // A numbered port button: highlighted when on, greyed when the interface lacks it.
-void draw_port(ui::Toolkit& tk, int index, int port, bool on, bool offered) {
+void draw_port(ui::ProgramToolkit& tk, int index, int port, bool on, bool offered) {
     const gfx::Rect& r = tk.dbox.br[index];
     ui::draw_label(tk, r, std::to_string(port + 1));
     if (on) ui::invert_inside(tk, r);
     if (!offered) ui::grey_inside(tk, r);
 }
 
-void add_ok_cancel(ui::Toolkit& tk, int cancel, int ok, int y1) {
+void add_ok_cancel(ui::ProgramToolkit& tk, int cancel, int ok, int y1) {
     const gfx::Rect& box = tk.dbox.box;
     const int centre = (box.x1 + box.x2) / 2;
     ui::dbox_button(tk, cancel, centre - 100, y1, centre - 20, y1 + 17, "Cancel");
@@ -40,7 +40,7 @@ int lowest_port(unsigned mask) {
 
 }  // namespace
 
-int input_port_dialog(ui::Toolkit& tk, DriverManager& manager) {
+int input_port_dialog(ui::ProgramToolkit& tk, DriverManager& manager) {
     constexpr int kPorts = 8, kCancel = kPorts, kOk = kPorts + 1;
     Context& ctx = tk.ctx;
     const int there = interface_inputs(ctx);
@@ -70,7 +70,7 @@ int input_port_dialog(ui::Toolkit& tk, DriverManager& manager) {
     return 0;
 }
 
-int thru_dialog(ui::Toolkit& tk, DriverManager& manager) {
+int thru_dialog(ui::ProgramToolkit& tk, DriverManager& manager) {
     constexpr int kPorts = 16, kToggle = kPorts, kCancel = kToggle + 1, kOk = kCancel + 1;
     Context& ctx = tk.ctx;
     const int there = interface_outputs(ctx);
@@ -106,7 +106,7 @@ int thru_dialog(ui::Toolkit& tk, DriverManager& manager) {
     return 0;
 }
 
-int start_stop_dialog(ui::Toolkit& tk) {
+int start_stop_dialog(ui::ProgramToolkit& tk) {
     enum { kSend = 0, kReceive = 1, kCancel = 2, kOk = 3 };
     MidiControl& m = tk.ctx.mctrl;
     ui::dbox_open(tk, kOk + 1, 220, 130, 500, 240);

@@ -63,7 +63,7 @@ gfx::Rect thumb_rect(int first, int count) {
     return gfx::Rect(bar.x1 + 2, top - kThumbHeight, bar.x2 - 2, top);
 }
 
-void register_areas(ui::Toolkit& tk) {
+void register_areas(ui::ProgramToolkit& tk) {
     ui::sbox_open(tk, kAreaCount);
     for (int id = 0; id < kAreaCount; ++id) {
         const gfx::Rect r = area_rect(id);

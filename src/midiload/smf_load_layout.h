@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gfx/rect.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::midiload {
 
@@ -59,6 +59,6 @@ gfx::Rect track_name_cell(int row);
 gfx::Rect thumb_rect(int first, int count);
 
 // Opens the page's areas with their rectangles.
-void register_areas(ui::Toolkit& tk);
+void register_areas(ui::ProgramToolkit& tk);
 
 }  // namespace kadenzo::midiload

@@ -41,7 +41,7 @@ constexpr std::array<const char*, kScreenItems> kScreenLabels{"Foreground", "Bac
 
 class DisplayColors {
 public:
-    explicit DisplayColors(ui::Toolkit& tk) : tk_(tk), s_(tk.ctx.settings) {
+    explicit DisplayColors(ui::ProgramToolkit& tk) : tk_(tk), s_(tk.ctx.settings) {
         colours_ = {s_.color_foreground, s_.color_background, s_.color_unused};
     }
     int run();
@@ -52,7 +52,7 @@ private:
     void choose(int item);
     void store();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Settings& s_;
     std::array<int16_t, kScreenItems> colours_{};
     int item_ = 0;
@@ -128,7 +128,7 @@ constexpr std::array<const char*, kTypes> kTypeLabels{"Has Drawn Notes Only", "N
 
 class PatternAttributes {
 public:
-    explicit PatternAttributes(ui::Toolkit& tk)
+    explicit PatternAttributes(ui::ProgramToolkit& tk)
         : tk_(tk), s_(tk.ctx.settings), colours_(s_.type_color), patterns_(s_.type_pattern) {}
     int run();
 
@@ -138,7 +138,7 @@ private:
     void paint_sample(int k) { ui::paint_box(tk_, button(kTypeSampleFirst + k), patterns_[k], colours_[k]); }
     void choose(int type);
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Settings& s_;
     std::array<int16_t, kTypes> colours_;
     std::array<int16_t, kTypes> patterns_;
@@ -201,8 +201,8 @@ int PatternAttributes::run() {
 
 }  // namespace
 
-int display_colors_dialog(ui::Toolkit& tk) { return DisplayColors(tk).run(); }
+int display_colors_dialog(ui::ProgramToolkit& tk) { return DisplayColors(tk).run(); }
 
-int pattern_attributes_dialog(ui::Toolkit& tk) { return PatternAttributes(tk).run(); }
+int pattern_attributes_dialog(ui::ProgramToolkit& tk) { return PatternAttributes(tk).run(); }
 
 }  // namespace kadenzo::pattern

@@ -39,7 +39,7 @@ constexpr int kStoreFull = 1;           // "Sorry...this file is full."
 
 class CopyDialog {
 public:
-    explicit CopyDialog(ui::Toolkit& tk) : tk_(tk), ctx_(tk.ctx), source_(tk.ctx.settings.current_pattern) {}
+    explicit CopyDialog(ui::ProgramToolkit& tk) : tk_(tk), ctx_(tk.ctx), source_(tk.ctx.settings.current_pattern) {}
     int run();
 
 private:
@@ -57,7 +57,7 @@ private:
         if (ui::show_message(tk_, n) != 0) draw(false);
     }
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Context& ctx_;
     int source_;
     std::array<bool, kPatternCount> targets_{};
@@ -199,6 +199,6 @@ int CopyDialog::run() {
 
 }  // namespace
 
-int copy_pattern_dialog(ui::Toolkit& tk) { return CopyDialog(tk).run(); }
+int copy_pattern_dialog(ui::ProgramToolkit& tk) { return CopyDialog(tk).run(); }
 
 }  // namespace kadenzo::pattern

@@ -72,7 +72,7 @@ private:
 
 class KitFileDialog : public FileSelectDialog {
 public:
-    KitFileDialog(ui::Toolkit& tk, bool save)
+    KitFileDialog(ui::ProgramToolkit& tk, bool save)
         : FileSelectDialog(tk, tk.ctx.settings.kit_file_name,
                            {save ? "Save Drum Kit" : "Load Drum Kit", 30, 140, 30, 263, "*.kit", save ? "" : "*.tbl"}),
           save_(save) {
@@ -195,11 +195,11 @@ int output_port_count(const Context& ctx) {
     return drv ? std::clamp<int>(drv->output_port_count, 1, ui::kNotePortCount) : 1;
 }
 
-int kit_load_dialog(ui::Toolkit& tk) {
+int kit_load_dialog(ui::ProgramToolkit& tk) {
     const KitFolderVisit visit(tk.kit_folder);
     return KitFileDialog(tk, false).run().value_or(0);
 }
 
-int kit_save_dialog(ui::Toolkit& tk) { return KitFileDialog(tk, true).run().value_or(0); }
+int kit_save_dialog(ui::ProgramToolkit& tk) { return KitFileDialog(tk, true).run().value_or(0); }
 
 }  // namespace kadenzo::pattern

@@ -64,7 +64,7 @@ struct TableLine {
 
 class KitTableDialog {
 public:
-    KitTableDialog(ui::Toolkit& tk, const TableLayout& layout, std::array<TableLine, kLineCount> lines)
+    KitTableDialog(ui::ProgramToolkit& tk, const TableLayout& layout, std::array<TableLine, kLineCount> lines)
         : tk_(tk), l_(layout), lines_(lines), ports_(output_port_count(tk.ctx)) {}
     // true when closed by "OK"; the edited lines are then in lines().
     bool run();
@@ -79,7 +79,7 @@ private:
     void edit_cell(int line, int column);
     void set_all(int column, int value);
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     const TableLayout& l_;
     std::array<TableLine, kLineCount> lines_;
     const int ports_;
@@ -178,7 +178,7 @@ int port_of(uint16_t mask) {
 
 }  // namespace
 
-int kit_edit_dialog(ui::Toolkit& tk) {
+int kit_edit_dialog(ui::ProgramToolkit& tk) {
     Pattern& pattern = tk.ctx.patterns[tk.ctx.settings.current_pattern];
     std::array<TableLine, kLineCount> lines;
     for (int i = 0; i < kLineCount; ++i) {
@@ -203,7 +203,7 @@ int kit_edit_dialog(ui::Toolkit& tk) {
     return kRedrawLineColumn;
 }
 
-int kit_design_dialog(ui::Toolkit& tk) {
+int kit_design_dialog(ui::ProgramToolkit& tk) {
     DrumKit& kit = tk.ctx.kit;
     std::array<TableLine, kLineCount> lines;
     for (int i = 0; i < kLineCount; ++i) lines[i] = {kit.lines[i].name, kit.lines[i].channel & 15, kit.lines[i].key & 127, 1};

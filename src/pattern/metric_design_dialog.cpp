@@ -38,7 +38,7 @@ using Name = std::array<char, 24>;
 
 class MetricDesignDialog {
 public:
-    explicit MetricDesignDialog(ui::Toolkit& tk)
+    explicit MetricDesignDialog(ui::ProgramToolkit& tk)
         : tk_(tk), ctx_(tk.ctx), edited_(tk.ctx.settings.current_pattern),
           ppqn_rule_(tk.ctx.settings.timebase_index == 0) {}
     int run();
@@ -55,7 +55,7 @@ private:
     void store();
     const gfx::Rect& button(int i) const { return tk_.dbox.br[i]; }
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Context& ctx_;
     int edited_;
     const bool ppqn_rule_;
@@ -172,6 +172,6 @@ int MetricDesignDialog::run() {
 
 }  // namespace
 
-int metric_design_dialog(ui::Toolkit& tk) { return MetricDesignDialog(tk).run(); }
+int metric_design_dialog(ui::ProgramToolkit& tk) { return MetricDesignDialog(tk).run(); }
 
 }  // namespace kadenzo::pattern

@@ -23,7 +23,7 @@ const gfx::Rect kShadow(252, 148, 473, 162);
 
 }  // namespace
 
-int pattern_name_dialog(ui::Toolkit& tk, int p) {
+int pattern_name_dialog(ui::ProgramToolkit& tk, int p) {
     if (p < 0 || p >= kPatternCount) return 0;
     auto& name = tk.ctx.patterns[p].name;
     std::array<char, kNameChars + 1> text{};

@@ -27,7 +27,7 @@ constexpr int kShowFill = 3;
 
 class LoudnessDialog {
 public:
-    explicit LoudnessDialog(ui::Toolkit& tk)
+    explicit LoudnessDialog(ui::ProgramToolkit& tk)
         : tk_(tk), s_(tk.ctx.settings), values_(s_.loudness_table), colours_(s_.loudness_color),
           patterns_(s_.loudness_pattern) {}
     int run();
@@ -39,7 +39,7 @@ private:
     void choose(int row);
     int store();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Settings& s_;
     std::array<int16_t, kLoudnessSteps> values_;
     std::array<int16_t, kLoudnessSteps> colours_;
@@ -109,6 +109,6 @@ int LoudnessDialog::run() {
 
 }  // namespace
 
-int loudness_dialog(ui::Toolkit& tk) { return LoudnessDialog(tk).run(); }
+int loudness_dialog(ui::ProgramToolkit& tk) { return LoudnessDialog(tk).run(); }
 
 }  // namespace kadenzo

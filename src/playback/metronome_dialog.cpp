@@ -31,7 +31,7 @@ constexpr std::array<ValueCell, 4> kCells{{{"Port", 2, 1}, {"Channel", 2, 1}, {"
 
 }  // namespace
 
-int metronome_dialog(ui::Toolkit& tk) {
+int metronome_dialog(ui::ProgramToolkit& tk) {
     MetronomeSettings& m = tk.ctx.metronome;
     int on = m.metronome_on != 0 ? 1 : 0;
     std::array<int, 4> values{lowest_port(m.metronome_ports), m.metronome_channel + 1, m.metronome_key,

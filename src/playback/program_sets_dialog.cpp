@@ -62,7 +62,7 @@ Row programs_of(const Pattern& q) {
 
 class ProgramSetsDialog {
 public:
-    ProgramSetsDialog(ui::Toolkit& tk, Playback& pb, int p);
+    ProgramSetsDialog(ui::ProgramToolkit& tk, Playback& pb, int p);
     int run();
 
 private:
@@ -78,7 +78,7 @@ private:
     void clear();
     void store();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Playback& pb_;
     std::vector<PatternName> names_;
     std::vector<Row> ports_, chans_, progs_;
@@ -86,7 +86,7 @@ private:
     int port_count_;
 };
 
-ProgramSetsDialog::ProgramSetsDialog(ui::Toolkit& tk, Playback& pb, int p)
+ProgramSetsDialog::ProgramSetsDialog(ui::ProgramToolkit& tk, Playback& pb, int p)
     : tk_(tk), pb_(pb),
       names_(copy_per_pattern<PatternName>(tk.ctx, "Out of memory: [psetbox.c: n_name]",
                                            [](const Pattern& q) { return q.name; })),
@@ -186,6 +186,6 @@ int ProgramSetsDialog::run() {
 
 }  // namespace
 
-int program_sets_dialog(ui::Toolkit& tk, Playback& pb, int p) { return ProgramSetsDialog(tk, pb, p).run(); }
+int program_sets_dialog(ui::ProgramToolkit& tk, Playback& pb, int p) { return ProgramSetsDialog(tk, pb, p).run(); }
 
 }  // namespace kadenzo

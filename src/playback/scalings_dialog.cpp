@@ -43,7 +43,7 @@ std::string scale_text(float scale) {
 
 class ScalingsDialog {
 public:
-    ScalingsDialog(ui::Toolkit& tk, int p)
+    ScalingsDialog(ui::ProgramToolkit& tk, int p)
         : tk_(tk),
           names_(copy_per_pattern<PatternName>(tk.ctx, "Out of memory: [pinfobox.c: n_name]",
                                                [](const Pattern& q) { return q.name; })),
@@ -61,7 +61,7 @@ private:
     void edit_scale();
     void store();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     std::vector<PatternName> names_;
     std::vector<Scaling> values_;
     PatternChoice choice_;
@@ -132,6 +132,6 @@ int ScalingsDialog::run() {
 
 }  // namespace
 
-int scalings_dialog(ui::Toolkit& tk, int p) { return ScalingsDialog(tk, p).run(); }
+int scalings_dialog(ui::ProgramToolkit& tk, int p) { return ScalingsDialog(tk, p).run(); }
 
 }  // namespace kadenzo

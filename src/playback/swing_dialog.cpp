@@ -43,7 +43,7 @@ gfx::Rect marker_cell(const gfx::Rect& swing_button) {
 
 class SwingDialog {
 public:
-    SwingDialog(ui::Toolkit& tk, int p)
+    SwingDialog(ui::ProgramToolkit& tk, int p)
         : tk_(tk), table_(tk.ctx.settings.swing_table),
           names_(copy_per_pattern<PatternName>(tk.ctx, "Out of memory: [swingbox.c: n_name]",
                                                [](const Pattern& q) { return q.name; })),
@@ -62,7 +62,7 @@ private:
     // 32 when a name changed, else 0.
     int store();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     std::array<int16_t, kSwingSteps> table_;
     std::vector<PatternName> names_;
     std::vector<int> indexes_;
@@ -132,6 +132,6 @@ int SwingDialog::run() {
 
 }  // namespace
 
-int swing_dialog(ui::Toolkit& tk, int p) { return SwingDialog(tk, p).run(); }
+int swing_dialog(ui::ProgramToolkit& tk, int p) { return SwingDialog(tk, p).run(); }
 
 }  // namespace kadenzo

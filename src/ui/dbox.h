@@ -1,6 +1,6 @@
 // Operations on the one modal dialog record (`dbox`) and on the clickable
 // areas of the page that is shown (`sbox`). Allocation failures end the
-// program through fatal with the emergency save.
+// program through the host's fatal, with the emergency save.
 #pragma once
 
 #include <string_view>
