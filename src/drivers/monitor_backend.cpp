@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,11 @@ constexpr int FLUSH_DELAY_MS = 20;
 // Lines kept for a pipe's reader that is slow to take them; beyond this they
 // are dropped.
 constexpr std::size_t MAX_UNWRITTEN = 1 << 20;
+
+// One log line: the time, kind and mask, at most a read's 256 bytes, the
+// handed time and the newline.
+constexpr std::size_t kMaxLineBytes = 256;
+constexpr std::size_t kMaxLineSize = 64 + 3 * kMaxLineBytes;
 
 // Whole microseconds, rounded down also before the opening moment.
 int64_t floor_us(int64_t ns) { return ns >= 0 ? ns / 1000 : -((-ns + 999) / 1000); }
@@ -97,6 +103,10 @@ int MonitorBackend::open(const void*) {
         open_ns_ = options_.clock();
         log_fd_ = log;
         unwritten_.clear();
+        writing_.clear();
+        lines_dropped_ = false;
+        unwritten_.reserve(MAX_UNWRITTEN);
+        writing_.reserve(MAX_UNWRITTEN);
     }
     char text[224];
     std::snprintf(text, sizeof text,
@@ -176,32 +186,73 @@ void MonitorBackend::poke_input_thread() {
     }
 }
 
-void MonitorBackend::flush_log() {
-    if (unwritten_.empty() || log_fd_ < 0) return;
+void MonitorBackend::add_line(const char* text, std::size_t size) {
+    if (unwritten_.size() + size > unwritten_.capacity()) {
+        lines_dropped_ = true;
+        return;
+    }
+    unwritten_.append(text, size);
+}
+
+void MonitorBackend::take_waiting_lines() {
+    if (lines_dropped_ || writing_.size() + unwritten_.size() > MAX_UNWRITTEN) {
+        // The reader has left a megabyte untaken: what waits is dropped.
+        error_ = std::string("can't write ") + LOG_NAME + ": the reader does not keep up; log lines were lost";
+        lines_dropped_ = false;
+    } else {
+        writing_.append(unwritten_);
+    }
+    unwritten_.clear();
+}
+
+std::string MonitorBackend::write_out(int fd) {
     std::size_t done = 0;
-    while (done < unwritten_.size()) {
-        const ssize_t n = write_without_sigpipe(log_fd_, unwritten_.data() + done, unwritten_.size() - done);
+    while (done < writing_.size()) {
+        const ssize_t n = write_without_sigpipe(fd, writing_.data() + done, writing_.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN && unwritten_.size() - done <= MAX_UNWRITTEN) {
-            unwritten_.erase(0, done);  // the pipe is full: the rest waits for the next flush
-            return;
+        if (n < 0 && errno == EAGAIN) {
+            writing_.erase(0, done);  // the pipe is full: the rest waits for the next flush
+            return "";
         }
-        error_ = std::string("can't write ") + LOG_NAME + ": " +
-                 (n < 0 ? std::strerror(errno) : "nothing written") + "; log lines were lost";
-        break;
+        const std::string reason = n < 0 ? std::strerror(errno) : "nothing written";
+        writing_.clear();
+        return std::string("can't write ") + LOG_NAME + ": " + reason + "; log lines were lost";
     }
-    unwritten_.clear();
+    writing_.clear();
+    return "";
+}
+
+void MonitorBackend::flush_log() {
+    if (log_fd_ < 0) return;
+    take_waiting_lines();
+    if (writing_.empty()) return;
+    std::string failure = write_out(log_fd_);
+    if (!failure.empty()) error_ = std::move(failure);
+}
+
+void MonitorBackend::flush_from_thread() {
+    int fd;
+    {
+        std::lock_guard lock(log_mutex_);
+        fd = log_fd_;  // closed only after this thread has ended
+        take_waiting_lines();
+    }
+    if (fd < 0 || writing_.empty()) return;
+    std::string failure = write_out(fd);
+    if (failure.empty()) return;
+    std::lock_guard lock(log_mutex_);
+    error_ = std::move(failure);
 }
 
 void MonitorBackend::input_loop() {
     uint8_t buffer[256];
     for (;;) {
-        bool waiting;
-        {
+        bool waiting = !writing_.empty();
+        if (!waiting) {
             std::lock_guard lock(log_mutex_);
             waiting = !unwritten_.empty();
         }
@@ -217,8 +268,7 @@ void MonitorBackend::input_loop() {
             if (closing_) return;
         }
         if (ready == 0) {
-            std::lock_guard lock(log_mutex_);
-            flush_log();
+            flush_from_thread();
             continue;
         }
         if ((fds[0].revents & (POLLERR | POLLNVAL)) != 0) return;
@@ -241,29 +291,35 @@ std::string MonitorBackend::port_remark(const char* what, unsigned mask, int dig
 void MonitorBackend::log_remark(const std::string& text) {
     std::lock_guard lock(log_mutex_);
     if (log_fd_ < 0) return;
-    unwritten_ += "# " + text + "\n";
-    flush_log();
+    const std::string line = "# " + text + "\n";
+    const bool first = unwritten_.empty();
+    add_line(line.data(), line.size());
+    // Only one writer at a time keeps the lines in order.
+    if (!flusher_) flush_log();
+    else if (first) poke_input_thread();
 }
 
 int MonitorBackend::log_event(const char* kind, int64_t time_ns, uint16_t port_mask,
                               const uint8_t* bytes, std::size_t count, int64_t handed_ns) {
+    // The line is made on the stack: a send never allocates.
+    char line[kMaxLineSize];
+    count = std::min(count, kMaxLineBytes);
+    std::size_t size = 0;
+    const auto add = [&](int n) { size += static_cast<std::size_t>(std::max(n, 0)); };
+    add(std::snprintf(line, sizeof line, "%lld %s %04x", static_cast<long long>(floor_us(time_ns - open_ns_)),
+                      kind, port_mask));
+    for (std::size_t i = 0; i < count; ++i) add(std::snprintf(line + size, sizeof line - size, " %02x", bytes[i]));
+    // When the send reached the driver, so a late sender shows in the log.
+    if (handed_ns != kNotHanded)
+        add(std::snprintf(line + size, sizeof line - size, " handed %lld",
+                          static_cast<long long>(floor_us(handed_ns - open_ns_))));
+    line[size++] = '\n';
     std::lock_guard lock(log_mutex_);
     if (log_fd_ < 0) return 0;
-    std::string line = std::to_string(floor_us(time_ns - open_ns_));
-    char field[16];
-    std::snprintf(field, sizeof field, " %s %04x", kind, port_mask);
-    line += field;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(field, sizeof field, " %02x", bytes[i]);
-        line += field;
-    }
-    // When the send reached the driver, so a late sender shows in the log.
-    if (handed_ns != kNotHanded) line += " handed " + std::to_string(floor_us(handed_ns - open_ns_));
-    line += '\n';
     // A line that cannot be written (disk full, reader gone) is lost, not the
     // music: the send is accepted either way.
     const bool first = unwritten_.empty();
-    unwritten_ += line;
+    add_line(line, size);
     if (!flusher_) flush_log();
     else if (first) poke_input_thread();
     return 1;

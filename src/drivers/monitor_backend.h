@@ -58,9 +58,21 @@ private:
     bool start_input();
     void stop_input();
     void input_loop();
-    // Writes the waiting lines (log_mutex_ held). Lines that cannot be
-    // written (disk full, the pipe's reader gone) are lost, not the music.
+    // Adds one finished line to the waiting ones (log_mutex_ held); a line
+    // that finds no room left is dropped, never grown into.
+    void add_line(const char* text, std::size_t size);
+    // Moves the waiting lines behind those a full pipe kept back
+    // (log_mutex_ held).
+    void take_waiting_lines();
+    // Writes what is taken; "" or the reason of a failed write. Lines that
+    // cannot be written (disk full, the pipe's reader gone) are lost, not
+    // the music.
+    std::string write_out(int fd);
+    // Writes the waiting lines at once, under log_mutex_ (no input thread).
     void flush_log();
+    // The input thread's flush: the lines are taken under log_mutex_ and
+    // written after it is given back, so no send waits on the log's file.
+    void flush_from_thread();
     // Tells the input thread that lines are waiting for their flush.
     void poke_input_thread();
 
@@ -76,8 +88,14 @@ private:
     std::string error_;
     // Lines not yet written. While the input thread runs it writes them a
     // moment later, so a dense playback costs one write per batch instead of
-    // one per event; without it every line is written at once.
+    // one per event; without it every line is written at once. Their room
+    // is reserved at the open: a send formats on its stack and copies, and
+    // never allocates.
     std::string unwritten_;
+    bool lines_dropped_ = false;
+    // The lines being written, with what a full pipe kept back; the input
+    // thread's alone while it runs, else guarded by log_mutex_.
+    std::string writing_;
     std::atomic<bool> flusher_{false};
     std::atomic<bool> closing_{false};
 
