@@ -27,6 +27,19 @@ constexpr int64_t kOwnStartLeadNs = 10'000'000;
 constexpr int64_t kFollowToleranceNs = 50'000;
 // Further off than this the source was moved, not drifted.
 constexpr double kMovedBeats = 0.25;
+// A phase error up to this is worked off by a slight change of pace (Link's
+// estimate of the time between the peers moves a little now and then, and
+// each look's grid differs from the last by microseconds); a larger one (a
+// start, the grid settling after a tempo change, a session moved) is taken
+// at once, so the notes after it are on the grid at once.
+constexpr int64_t kSlewLimitNs = 1'000'000;
+// The pace then differs from the source's by the error over this, by at
+// most kMaxSlew: 1 ms is worked off in about a quarter of a second.
+constexpr int64_t kSlewHorizonNs = 250'000'000;
+constexpr double kMaxSlew = 0.005;
+// The source's pace moved by more than this: a tempo change, taken at once
+// (its grid goes on from the change without a jump of its own).
+constexpr double kSamePace = 1e-4;
 // A beat this close after a downbeat is on it (rounding of the grid's times).
 constexpr double kOnTheBeat = 1e-6;
 
@@ -84,8 +97,16 @@ void follow_grid(Playback& pb, const drivers::SourceState& state, const BeatPoin
         s.anchor_beat += std::round(off / s.quantum) * s.quantum;
     }
     const CountTimeline next = grid_timeline(point, s.anchor_beat, s.anchor_count, ppqn(pb.ctx));
-    if (timeline_differs(now_line, next, pb.engine.counters.clock_count, kFollowToleranceNs))
+    const uint64_t count = pb.engine.counters.clock_count;
+    const double pace = static_cast<double>(next.period_num_ns) / static_cast<double>(next.period_den);
+    const bool new_pace = std::fabs(pace / s.source_period_ns - 1.0) > kSamePace;
+    s.source_period_ns = pace;
+    if (!timeline_differs(now_line, next, count, kFollowToleranceNs)) return;
+    const int64_t error = count_time_ns(next, count) - count_time_ns(now_line, count);
+    if (new_pace || error > kSlewLimitNs || error < -kSlewLimitNs)
         clock_follow(pb.engine, next);
+    else
+        clock_follow(pb.engine, slewed_timeline(now_line, next, count, kSlewHorizonNs, kMaxSlew));
 }
 
 // A stop by a session's peer: the clock ends the playback at the count of the
@@ -212,6 +233,7 @@ bool sync_start_clock(Playback& pb) {
     s.stop_at_ns = -1;
     s.next_look_ns = now + kLookEveryNs;
     const CountTimeline line = grid_timeline(point, s.anchor_beat, s.anchor_count, ppqn(pb.ctx));
+    s.source_period_ns = static_cast<double>(line.period_num_ns) / static_cast<double>(line.period_den);
     if (!pb.hand_clock) return clock_start_at(pb.engine, pb.ctx, line, s.anchor_count) == 1;
     clock_retime(pb.engine, pb.ctx);
     pb.engine.thread.set_timeline(line);

@@ -42,6 +42,9 @@ struct ClockSyncState {
     double anchor_beat = 0.0;
     uint32_t anchor_count = 1;
     double quantum = 4.0;
+    // The source's pace at the last look, a count's length in ns: a new
+    // pace is a tempo change, taken at once; a phase error alone is slewed.
+    double source_period_ns = 1.0;
     // What the last look saw.
     double tempo_bpm = 0.0;
     bool source_playing = false;
