@@ -20,7 +20,7 @@
 #include "ui/find_font.h"
 #include "ui/fsel.h"
 #include "ui/fsel_listing.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ int main() {
     Context ctx;
     gfx::Kit kit(gfx::DeviceMode{720, 348, 16});
     platform::HeadlessPlatform platform(720, 348);
-    ui::Toolkit tk(ctx, kit, platform);
+    ui::ProgramToolkit tk(ctx, kit, platform);
     gfx::Font font;
     const bool have_font = ui::find_font(ctx.search_path, (start_dir / "qav001a.fnt").string(), font) ||
                            ui::find_font(ctx.search_path, "qav001a.fnt", font);

@@ -38,7 +38,7 @@
 #include "platform/headless_platform.h"
 #include "score/score_page.h"
 #include "ui/input.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace {
 
@@ -372,7 +372,7 @@ void score_phase(Bench& bench, Playback& pb, Screen& screen, int seconds) {
     Context& ctx = pb.ctx;
     set_up_score(ctx);
     platform::HeadlessPlatform platform{720, 348};
-    ui::Toolkit tk(ctx, screen.kit, platform);
+    ui::ProgramToolkit tk(ctx, screen.kit, platform);
     tk.ui_font = &screen.font;
     ui::toolkit_start(tk);
     ScorePage page(tk, pb, PageServices{});

@@ -17,7 +17,7 @@
 #include "score/score_page.h"
 #include "ui/find_font.h"
 #include "ui/input.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace {
 
@@ -28,14 +28,14 @@ struct Page {
     gfx::Kit kit{gfx::DeviceMode{720, 348, 16}};
     platform::HeadlessPlatform platform{720, 348};
     gfx::Font font;
-    std::unique_ptr<ui::Toolkit> tk;
+    std::unique_ptr<ui::ProgramToolkit> tk;
     std::unique_ptr<Playback> pb;
     std::unique_ptr<ScorePage> page;
 
     Page() {
         if (ui::find_font(ctx.search_path, "qav001a.fnt", font) != 1)
             std::fprintf(stderr, "qav001a.fnt not found: measuring without text\n");
-        tk = std::make_unique<ui::Toolkit>(ctx, kit, platform);
+        tk = std::make_unique<ui::ProgramToolkit>(ctx, kit, platform);
         tk->ui_font = font.width > 0 ? &font : nullptr;
         tk->color_foreground = ctx.settings.color_foreground;
         tk->color_background = ctx.settings.color_background;

@@ -25,7 +25,7 @@ set(unit_settings_dialogs "^playback/(clock_dialog|loudness_dialog|metronome_dia
 set(unit_playback "^playback/")
 set(unit_gfx "^gfx/")
 set(unit_platform "^platform/")
-set(unit_ui_content "^ui/(menu_ids|menu_rules|menu_tables|menu_track|messages|page_dialogs)\\.")
+set(unit_ui_content "^ui/(commands|find_font|menu_ids|menu_rules|menu_tables|menu_track|messages|page|page_dialogs|program_toolkit)\\.")
 set(unit_ui "^ui/")
 set(unit_file_select "^files/file_select\\.")
 set(unit_file_dialogs "^files/")
@@ -56,7 +56,7 @@ set(may_platform gfx)
 set(may_ui gfx platform)
 set(may_ui_content model ${toolkit})
 set(may_settings_dialogs model ${engine} ${toolkit} ui_content)
-set(may_file_select model ${toolkit})
+set(may_file_select model ${toolkit} ui_content)
 set(may_file_dialogs model formats ${engine} ${toolkit} ui_content file_select)
 set(may_score_dialogs model ${toolkit} ui_content)
 set(may_interface_dialogs model ${engine} ${toolkit} ui_content)
@@ -75,16 +75,8 @@ foreach(u IN LISTS units)
 endforeach()
 
 # Includes against the direction that are known and not yet undone, as
-# "file>header": the toolkit still holds the program context and calls fatal.
-set(known_exceptions
-  "ui/toolkit.h>core/context.h"
-  "ui/toolkit.h>core/page_id.h"
-  "ui/page.h>core/page_id.h"
-  "ui/find_font.h>core/context.h"
-  "ui/find_font.cpp>core/file_search.h"
-  "ui/dbox.cpp>core/fatal.h"
-  "ui/entry.cpp>core/fatal.h"
-  "ui/menu_bar.cpp>core/fatal.h")
+# "file>header". None today; keep it that way.
+set(known_exceptions)
 
 function(unit_of path out)
   foreach(u IN LISTS units)

@@ -5,7 +5,7 @@
 
 namespace kadenzo {
 
-void connect_busy_timer(ui::Toolkit& tk, ClockEngine& engine, const Context& ctx) {
+void connect_busy_timer(ui::ProgramToolkit& tk, ClockEngine& engine, const Context& ctx) {
     tk.busy.timer.start = [&engine, &ctx](std::function<void()> on_tick) {
         // A running playback keeps its timer; the indicator then stands still.
         if (engine.timer.timer_running || engine.thread.running()) return false;

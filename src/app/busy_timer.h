@@ -4,12 +4,12 @@
 
 #include "core/context.h"
 #include "playback/clock_engine.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
 // Gives the toolkit's busy indicator its timer. The engine and the context
 // outlive the toolkit's use of it.
-void connect_busy_timer(ui::Toolkit& tk, ClockEngine& engine, const Context& ctx);
+void connect_busy_timer(ui::ProgramToolkit& tk, ClockEngine& engine, const Context& ctx);
 
 }  // namespace kadenzo

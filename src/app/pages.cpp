@@ -42,8 +42,8 @@ midiload::SmfLoadServices smf_load_services(Program& program) {
     s.files = program.file_services();
     s.design_meter = pattern::metric_structure_dialog;
     s.design_kit = pattern::kit_design_dialog;
-    s.busy_show = [](ui::Toolkit& tk, std::string_view text) { ui::busy_show(tk, text); };
-    s.busy_hide = [](ui::Toolkit& tk) { return ui::busy_hide(tk); };
+    s.busy_show = [](ui::ProgramToolkit& tk, std::string_view text) { ui::busy_show(tk, text); };
+    s.busy_hide = [](ui::ProgramToolkit& tk) { return ui::busy_hide(tk); };
     s.answer_quit_request = [&program] { program.answer_quit_request(); };
     s.share_measures = program.startup.share_measures;
     s.keep_share_measures = [&program](bool on) {
@@ -57,7 +57,7 @@ midiload::SmfLoadServices smf_load_services(Program& program) {
 
 void register_pages(Program& program) {
     if (!program.tk || !program.playback) return;
-    ui::Toolkit& tk = *program.tk;
+    ui::ProgramToolkit& tk = *program.tk;
     Playback& pb = *program.playback;
     program.set_page(PageId::pattern, std::make_unique<pattern::PatternPage>(tk, pb, page_services(program),
                                                                             make_page_dialogs(program)));

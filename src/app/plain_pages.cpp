@@ -12,6 +12,8 @@
 #include "ui/input.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_ids.h"
+#include "ui/menu_tables.h"
+#include "ui/menu_track.h"
 
 namespace kadenzo {
 

@@ -28,7 +28,7 @@
 #include "platform/options.h"
 #include "playback/playback.h"
 #include "ui/page.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
@@ -131,7 +131,7 @@ public:
     std::unique_ptr<gfx::Kit> kit;
     std::unique_ptr<ProgressBlocks> progress;
     std::unique_ptr<Context> ctx;
-    std::unique_ptr<ui::Toolkit> tk;
+    std::unique_ptr<ui::ProgramToolkit> tk;
     std::unique_ptr<Playback> playback;
     std::array<std::unique_ptr<ui::Page>, kPageCount> pages;
     // Undo and redo of the document, shared by the editing pages.

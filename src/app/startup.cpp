@@ -221,7 +221,7 @@ void Program::build_context() {
 // The toolkit with its fonts and the screen colours of step 16, and the
 // context's ways to reach it.
 void Program::build_toolkit() {
-    tk = std::make_unique<ui::Toolkit>(*ctx, *kit, platform);
+    tk = std::make_unique<ui::ProgramToolkit>(*ctx, *kit, platform);
     tk->kit_folder = startup.settings_dir;
     tk->title_font = &title_font;
     tk->ui_font = &ui_font;

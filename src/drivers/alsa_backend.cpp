@@ -15,17 +15,9 @@
 #include <vector>
 
 #include "drivers/driver_thread.h"
+#include "drivers/file_descriptor.h"
 
 namespace kadenzo::drivers {
-
-namespace {
-
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
-}  // namespace
 
 AlsaBackend::AlsaBackend(const BackendOptions&) {
     out_ports_.fill(-1);

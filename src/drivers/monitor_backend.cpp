@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "drivers/driver_thread.h"
+#include "drivers/file_descriptor.h"
 
 namespace kadenzo::drivers {
 
@@ -34,11 +35,6 @@ constexpr std::size_t MAX_UNWRITTEN = 1 << 20;
 
 // Whole microseconds, rounded down also before the opening moment.
 int64_t floor_us(int64_t ns) { return ns >= 0 ? ns / 1000 : -((-ns + 999) / 1000); }
-
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
 
 // A write that never ends the process with SIGPIPE when the log is a pipe
 // whose reader has gone: the signal is held back for this thread during the

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "drivers/driver_thread.h"
+#include "drivers/file_descriptor.h"
 #include "drivers/serial_port.h"
 
 namespace kadenzo::drivers {
@@ -23,11 +24,6 @@ namespace kadenzo::drivers {
 namespace {
 
 constexpr uint8_t CLOCK_BYTE = 0xF8;
-
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
 
 void sleep_until(int64_t ns) {
     timespec at{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};

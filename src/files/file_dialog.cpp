@@ -19,12 +19,13 @@
 #include "ui/entry.h"
 #include "ui/fsel.h"
 #include "ui/input.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo {
 
 namespace {
 
-using ui::Toolkit;
+using ui::ProgramToolkit;
 using Outcome = FileOutcome;
 
 constexpr const char* kCantRead = "Can't read file.";
@@ -63,7 +64,7 @@ Outcome stay(bool redraw) { return Outcome::staying(redraw); }
 
 class FileDialog : public FileSelectDialog {
 public:
-    FileDialog(Toolkit& tk, int kind, const FileKind& k, const FileDialogServices& services)
+    FileDialog(ProgramToolkit& tk, int kind, const FileKind& k, const FileDialogServices& services)
         : FileSelectDialog(tk, tk.ctx.settings.*k.buffer, {k.title, 180, 140, 180, 263, k.mask1, k.mask2}),
           kind_(kind), k_(k), services_(services) {}
 
@@ -194,7 +195,7 @@ Outcome FileDialog::act() {
 
 }  // namespace
 
-int file_command(Toolkit& tk, int kind, const FileDialogServices& services) {
+int file_command(ProgramToolkit& tk, int kind, const FileDialogServices& services) {
     const FileKind* k = file_kind(kind);
     if (!k) return 0;
     FileDialog dialog(tk, kind, *k, services);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/context.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
@@ -41,6 +41,6 @@ struct FileDialogServices {
 
 // Runs the dialog of the given kind: 1 when its action was carried out, 0
 // when the user cancelled (or the kind does not exist).
-int file_command(ui::Toolkit& tk, int kind, const FileDialogServices& services = {});
+int file_command(ui::ProgramToolkit& tk, int kind, const FileDialogServices& services = {});
 
 }  // namespace kadenzo

@@ -32,7 +32,7 @@ enum class Action { remove, rename };
 
 class ListDialog {
 public:
-    ListDialog(ui::Toolkit& tk, Action action) : tk_(tk), action_(action) { spec_ = "*.*"; }
+    ListDialog(ui::ProgramToolkit& tk, Action action) : tk_(tk), action_(action) { spec_ = "*.*"; }
     int run();
 
 private:
@@ -46,7 +46,7 @@ private:
     void act_on_chosen();
     bool picked_file_shown(const std::string& name) const;
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     const Action action_;
     std::string spec_;
     std::array<char, kChosenFileSize> chosen_{};
@@ -130,8 +130,8 @@ int ListDialog::run() {
 
 }  // namespace
 
-int delete_files_dialog(ui::Toolkit& tk) { return ListDialog(tk, Action::remove).run(); }
-int rename_files_dialog(ui::Toolkit& tk) { return ListDialog(tk, Action::rename).run(); }
+int delete_files_dialog(ui::ProgramToolkit& tk) { return ListDialog(tk, Action::remove).run(); }
+int rename_files_dialog(ui::ProgramToolkit& tk) { return ListDialog(tk, Action::rename).run(); }
 
 bool plain_file_name(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
@@ -19,14 +19,14 @@ inline constexpr int kChosenFileSize = 256;
 
 // "Delete Files from Disk" and "Rename Files on Disk". Both close with a
 // restore-only request (0).
-int delete_files_dialog(ui::Toolkit& tk);
-int rename_files_dialog(ui::Toolkit& tk);
+int delete_files_dialog(ui::ProgramToolkit& tk);
+int rename_files_dialog(ui::ProgramToolkit& tk);
 
 // "Do you want to delete" the file: 1 delete, 0 keep. lost is set when the
 // screen under the box could not be put back (the dialog is drawn again).
-int confirm_delete(ui::Toolkit& tk, const std::string& name, bool& lost);
+int confirm_delete(ui::ProgramToolkit& tk, const std::string& name, bool& lost);
 // Asks for the new name and renames; 1 renamed, 0 left. lost as above.
-int rename_box(ui::Toolkit& tk, const std::string& name, bool& lost);
+int rename_box(ui::ProgramToolkit& tk, const std::string& name, bool& lost);
 
 // The file operations themselves, on the working directory. A name is
 // refused unless it is a plain name (no path separator, not "." or "..");

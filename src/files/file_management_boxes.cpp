@@ -17,7 +17,7 @@ namespace {
 const gfx::Rect kBox(150, 163, 546, 258);
 
 // Puts back what the box covered, or erases it and reports the loss.
-void close_box(ui::Toolkit& tk, const std::vector<uint8_t>& saved, bool& lost) {
+void close_box(ui::ProgramToolkit& tk, const std::vector<uint8_t>& saved, bool& lost) {
     ui::tick(tk);
     if (!saved.empty()) {
         ui::restore_under(tk, kBox, saved);
@@ -30,7 +30,7 @@ void close_box(ui::Toolkit& tk, const std::vector<uint8_t>& saved, bool& lost) {
 
 // A name longer than the field is shown cut, ending in "~" as the listing
 // does; the file acted on is the whole name.
-void draw_name(ui::Toolkit& tk, const gfx::Rect& r, const std::string& name) {
+void draw_name(ui::ProgramToolkit& tk, const gfx::Rect& r, const std::string& name) {
     std::string shown = name;
     const int room = r.x2 - r.x1 - 2 * ui::text_width(tk, " ");
     while (shown.size() > 1 && ui::text_width(tk, shown) > room) shown = shown.substr(0, shown.size() - 2) + "~";
@@ -49,7 +49,7 @@ bool is_one_of(const ui::DialogEvent& e, char upper) {
 
 // Enter or "Y" delete, Escape or "N" keep; a quit keeps the file, as nobody
 // is left to answer.
-int delete_answer(ui::Toolkit& tk) {
+int delete_answer(ui::ProgramToolkit& tk) {
     return ui::modal_loop(tk, -1, -1, [&tk](const ui::DialogEvent& e) {
         if (is_one_of(e, 'Y') || (e.click && ui::mouse_in(tk, kYes))) return ui::ModalStep::ok;
         if (is_one_of(e, 'N') || (e.click && ui::mouse_in(tk, kNo))) return ui::ModalStep::cancel;
@@ -64,7 +64,7 @@ const gfx::Rect kRename(366, 179, 446, 196);
 
 }  // namespace
 
-int confirm_delete(ui::Toolkit& tk, const std::string& name, bool& lost) {
+int confirm_delete(ui::ProgramToolkit& tk, const std::string& name, bool& lost) {
     std::vector<uint8_t> saved;
     ui::save_under(tk, kBox, saved, 3);
     ui::draw_label(tk, kDeleteText, "Do you want to delete");
@@ -78,7 +78,7 @@ int confirm_delete(ui::Toolkit& tk, const std::string& name, bool& lost) {
     return answer;
 }
 
-int rename_box(ui::Toolkit& tk, const std::string& name, bool& lost) {
+int rename_box(ui::ProgramToolkit& tk, const std::string& name, bool& lost) {
     std::vector<uint8_t> saved;
     ui::save_under(tk, kBox, saved, 3);
     ui::draw_text(tk, 160, 231, "Rename:");

@@ -15,12 +15,11 @@ namespace kadenzo {
 namespace {
 
 constexpr int kNameChars = kFileNameSize - 1;
-constexpr int kFrame = 3;
 constexpr int kDriveError = 9;
 
 }  // namespace
 
-std::optional<ui::DialogEvent> selector_press(ui::Toolkit& tk, int confirm_button) {
+std::optional<ui::DialogEvent> selector_press(ui::ProgramToolkit& tk, int confirm_button) {
     int confirm = 0;
     ui::DialogEvent e;
     e.click = true;
@@ -40,11 +39,11 @@ std::string FileSelectDialog::name() const {
 void FileSelectDialog::draw(bool first) {
     if (first) {
         layout();
-        ui::dbox_draw(tk_, 1, kFrame, look_.title);
+        ui::dbox_draw(tk_, 1, ui::kDialogFrames, look_.title);
     } else {
         ui::erase_box(tk_, tk_.dbox.box);
-        ui::frame_box(tk_, tk_.dbox.box, kFrame);
-        ui::dbox_draw(tk_, 0, kFrame, look_.title);
+        ui::frame_box(tk_, tk_.dbox.box, ui::kDialogFrames);
+        ui::dbox_draw(tk_, 0, ui::kDialogFrames, look_.title);
     }
     draw_parts();
     ui::draw_text(tk_, look_.label_x, look_.label_y, "Filename");

@@ -11,7 +11,7 @@
 
 #include "core/document.h"
 #include "ui/modal.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
@@ -54,7 +54,7 @@ public:
     std::optional<int> run();
 
 protected:
-    FileSelectDialog(ui::Toolkit& tk, FileName& name, const FileSelectLook& look)
+    FileSelectDialog(ui::ProgramToolkit& tk, FileName& name, const FileSelectLook& look)
         : tk_(tk), ctx_(tk.ctx), name_(name), look_(look) {}
     virtual ~FileSelectDialog() = default;
 
@@ -75,7 +75,7 @@ protected:
     const gfx::Rect& button(int i) const { return tk_.dbox.br[i]; }
     const gfx::Rect& field() const { return button(kFileField); }
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Context& ctx_;
     FileName& name_;
 
@@ -90,6 +90,6 @@ private:
 // A left press in a box with the file selector: the selector takes it (a
 // second click on the file picked is a click on confirm_button, -1 for none),
 // or, once released, it is a click on the box's button under the pointer.
-std::optional<ui::DialogEvent> selector_press(ui::Toolkit& tk, int confirm_button);
+std::optional<ui::DialogEvent> selector_press(ui::ProgramToolkit& tk, int confirm_button);
 
 }  // namespace kadenzo

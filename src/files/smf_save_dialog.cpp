@@ -21,10 +21,10 @@ namespace kadenzo {
 
 namespace {
 
-using ui::Toolkit;
+using ui::ProgramToolkit;
 
 constexpr const char* kTitle = "Save a Standard MIDI File";
-constexpr const char* kCantWrite = "Can't write to file.";
+constexpr const char* kCantWriteMidi = "Can't write to file.";
 constexpr int kFirstLayout = kFileAction + 1;  // the eleven layout buttons, in layout order
 constexpr int kAutoFill = kFirstLayout + kSmfLayoutCount;
 constexpr int kButtonCount = kAutoFill + 1;
@@ -36,7 +36,7 @@ constexpr int kScoreTop = 165;
 
 class SmfSaveDialog : public FileSelectDialog {
 public:
-    explicit SmfSaveDialog(Toolkit& tk)
+    explicit SmfSaveDialog(ProgramToolkit& tk)
         : FileSelectDialog(tk, tk.ctx.settings.midi_file_name, {kTitle, 34, 124, 34, 247, "*.mid", "*.smf"}) {}
 
 private:
@@ -103,21 +103,21 @@ void SmfSaveDialog::on_event(const ui::DialogEvent& e) {
 FileOutcome SmfSaveDialog::act() {
     if (layout_number() >= kSmfFirstScoreLayout && ctx_.score.pat[0] == -1)
         return FileOutcome::staying(message(kEmptyScore));
-    if (name().empty()) return FileOutcome::failing(kCantWrite);
+    if (name().empty()) return FileOutcome::failing(kCantWriteMidi);
     if (name().find('.') == std::string::npos && !ui::fsel_add_extension(tk_, name_, ".mid", &field()))
-        return FileOutcome::failing(kCantWrite);  // the longer name would not fit its buffer
+        return FileOutcome::failing(kCantWriteMidi);  // the longer name would not fit its buffer
     int redraw = 0;
     if (ui::confirm_replace(tk_, name(), redraw) != 0) return FileOutcome::staying(redraw != 0);
     ui::busy_show(tk_, "Saving...");
     const int result = save_midi(ctx_, layout_number(), name(), [this] { ui::busy_poll(tk_); });
     if (ui::busy_hide(tk_) != 0) redraw = 1;
-    if (result != 0) return FileOutcome::failing(kCantWrite, redraw != 0);
+    if (result != 0) return FileOutcome::failing(kCantWriteMidi, redraw != 0);
     return FileOutcome::carried_out(0);
 }
 
 }  // namespace
 
-int smf_save_dialog(Toolkit& tk) {
+int smf_save_dialog(ProgramToolkit& tk) {
     SmfSaveDialog dialog(tk);
     return dialog.run() ? 1 : 0;
 }

@@ -3,13 +3,13 @@
 // then the file written with the busy indicator showing.
 #pragma once
 
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
 // Runs the dialog over the current page: 1 when a file was written, 0 when
 // the user cancelled. Closes with a restore-only request. The layout chosen
 // stays in smf_layout for the run.
-int smf_save_dialog(ui::Toolkit& tk);
+int smf_save_dialog(ui::ProgramToolkit& tk);
 
 }  // namespace kadenzo

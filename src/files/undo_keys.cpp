@@ -6,6 +6,7 @@
 #include "playback/playback.h"
 #include "ui/draw.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo {
 
@@ -15,7 +16,7 @@ int64_t now_ms(Playback& pb) { return pb.manager.now_ns() / 1'000'000; }
 
 }  // namespace
 
-bool undo_key(ui::Toolkit& tk, Playback& pb, const PageServices& services, int code, bool extended) {
+bool undo_key(ui::ProgramToolkit& tk, Playback& pb, const PageServices& services, int code, bool extended) {
     if (extended || (code != kUndoKeyCode && code != kRedoKeyCode)) return false;
     if (!services.undo) return true;
     Context& ctx = tk.ctx;
@@ -34,11 +35,11 @@ bool undo_key(ui::Toolkit& tk, Playback& pb, const PageServices& services, int c
     return true;
 }
 
-void note_action(ui::Toolkit& tk, Playback& pb, const PageServices& services, bool typing) {
+void note_action(ui::ProgramToolkit& tk, Playback& pb, const PageServices& services, bool typing) {
     if (services.undo) services.undo->observe(tk.ctx, typing, now_ms(pb));
 }
 
-EditingPage::EditingPage(ui::Toolkit& tk, PageId id, Playback& pb, PageServices services)
+EditingPage::EditingPage(ui::ProgramToolkit& tk, PageId id, Playback& pb, PageServices services)
     : ui::Page(tk, id, services.answer_quit_request), pb_(pb), services_(std::move(services)) {}
 
 bool EditingPage::take_key(int code, bool extended) {

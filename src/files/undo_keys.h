@@ -4,7 +4,7 @@
 
 #include "files/page_services.h"
 #include "ui/page.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
@@ -16,18 +16,18 @@ inline constexpr int kRedoKeyCode = 25;  // Ctrl+Y, and Ctrl+Shift+Z
 // True when the key is undo or redo; it has then been carried out (the
 // document restored, the colours, menus, ports and clock following it) and
 // the caller redraws its whole page.
-bool undo_key(ui::Toolkit& tk, Playback& pb, const PageServices& services, int code, bool extended);
+bool undo_key(ui::ProgramToolkit& tk, Playback& pb, const PageServices& services, int code, bool extended);
 
 // After a key or mouse press the page handled, and when a page starts:
 // the change it made becomes one step. typing joins a run of typed keys.
-void note_action(ui::Toolkit& tk, Playback& pb, const PageServices& services, bool typing = false);
+void note_action(ui::ProgramToolkit& tk, Playback& pb, const PageServices& services, bool typing = false);
 
 // A page that edits the document: undo and redo keys are taken before the
 // page sees a key, and its opening and every key or press it handled become
 // undo steps.
 class EditingPage : public ui::Page {
 public:
-    EditingPage(ui::Toolkit& tk, PageId id, Playback& pb, PageServices services);
+    EditingPage(ui::ProgramToolkit& tk, PageId id, Playback& pb, PageServices services);
 
 protected:
     // After an undo or a redo: the whole page drawn again.

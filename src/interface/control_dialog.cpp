@@ -16,7 +16,6 @@ namespace kadenzo::iface {
 
 namespace {
 
-constexpr int kFrame = 3;
 constexpr std::array<const char*, kControlFunctions> kFunctionNames = {
     "Play On/Off", "Pattern Select", "Increment", "Decrement", "Tempo"};
 constexpr std::array<const char*, kControlTypes> kTypeNames = {"Key", "Sw", "Ctl", "Prg"};
@@ -27,7 +26,7 @@ int row_bottom(int f) { return 212 - 22 * f; }
 
 class ControlDialog {
 public:
-    explicit ControlDialog(ui::Toolkit& tk) : tk_(tk), m_(tk.ctx.mctrl) {
+    explicit ControlDialog(ui::ProgramToolkit& tk) : tk_(tk), m_(tk.ctx.mctrl) {
         type_ = m_.control_type;
         channel_ = m_.control_channel;
         number_ = m_.control_number;
@@ -41,7 +40,7 @@ private:
     void choose_type(int f, int t);
     void act(int hit);
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     MidiControl& m_;
     std::array<int16_t, kControlFunctions> type_{}, channel_{}, number_{};
     // Buttons: the radio buttons (function, type) of the allowed types first,
@@ -73,7 +72,7 @@ void ControlDialog::layout() {
 }
 
 void ControlDialog::draw() {
-    ui::dbox_draw(tk_, 1, kFrame, "External MIDI Control");
+    ui::dbox_draw(tk_, 1, ui::kDialogFrames, "External MIDI Control");
     ui::draw_text(tk_, 110, 246, "Control for...");
     ui::draw_text_centred(tk_, (kTypeX[0] + kTypeX[kControlTypes - 1]) / 2, 258, "Control Type");
     for (int t = 0; t < kControlTypes; ++t) ui::draw_text_centred(tk_, kTypeX[t], 242, kTypeNames[t]);
@@ -132,6 +131,6 @@ int ControlDialog::run() {
 
 }  // namespace
 
-int control_dialog(ui::Toolkit& tk) { return ControlDialog(tk).run(); }
+int control_dialog(ui::ProgramToolkit& tk) { return ControlDialog(tk).run(); }
 
 }  // namespace kadenzo::iface

@@ -3,11 +3,11 @@
 // drivers. Each returns the new value, or the old one on Cancel.
 #pragma once
 
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::iface {
 
-int sb_special(ui::Toolkit& tk, int value);
-int delay_special(ui::Toolkit& tk, int value);
+int sb_special(ui::ProgramToolkit& tk, int value);
+int delay_special(ui::ProgramToolkit& tk, int value);
 
 }  // namespace kadenzo::iface

@@ -7,7 +7,7 @@
 
 namespace kadenzo::iface {
 
-InterfacePage::InterfacePage(ui::Toolkit& tk, Playback& pb, InterfaceServices services)
+InterfacePage::InterfacePage(ui::ProgramToolkit& tk, Playback& pb, InterfaceServices services)
     : ui::Page(tk, PageId::interface, services.answer_quit_request), pb_(pb), services_(std::move(services)) {}
 
 PageId InterfacePage::run(PageId return_page) {

@@ -13,7 +13,7 @@
 #include "playback/driver_list.h"
 #include "playback/playback.h"
 #include "ui/page.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::iface {
 
@@ -26,7 +26,7 @@ struct InterfaceServices {
 
 class InterfacePage final : public ui::Page {
 public:
-    InterfacePage(ui::Toolkit& tk, Playback& pb, InterfaceServices services);
+    InterfacePage(ui::ProgramToolkit& tk, Playback& pb, InterfaceServices services);
 
     // configure_page: runs the page until OK installs a driver or Cancel
     // leaves; returns to the page it came from (never to itself).

@@ -8,6 +8,7 @@
 #include "playback/interface_setup.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_tables.h"
 #include "ui/messages.h"
 
 namespace kadenzo::iface {

@@ -41,7 +41,7 @@ gfx::Rect area_rect(int id) {
 
 int column_centre(int column) { return (kLeft[column] + kRight[column]) / 2; }
 
-void register_areas(ui::Toolkit& tk) {
+void register_areas(ui::ProgramToolkit& tk) {
     ui::sbox_open(tk, kAreaCount);
     for (int id = 0; id < kAreaCount; ++id) {
         const gfx::Rect r = area_rect(id);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "gfx/rect.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::iface {
 
@@ -42,6 +42,6 @@ gfx::Rect area_rect(int id);
 int column_centre(int column);
 
 // Opens the page's areas with their rectangles.
-void register_areas(ui::Toolkit& tk);
+void register_areas(ui::ProgramToolkit& tk);
 
 }  // namespace kadenzo::iface

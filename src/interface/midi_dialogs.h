@@ -6,13 +6,13 @@
 #pragma once
 
 #include "playback/driver_manager.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::iface {
 
-int input_port_dialog(ui::Toolkit& tk, DriverManager& manager);
-int thru_dialog(ui::Toolkit& tk, DriverManager& manager);
-int start_stop_dialog(ui::Toolkit& tk);
-int control_dialog(ui::Toolkit& tk);
+int input_port_dialog(ui::ProgramToolkit& tk, DriverManager& manager);
+int thru_dialog(ui::ProgramToolkit& tk, DriverManager& manager);
+int start_stop_dialog(ui::ProgramToolkit& tk);
+int control_dialog(ui::ProgramToolkit& tk);
 
 }  // namespace kadenzo::iface

@@ -14,19 +14,18 @@ namespace kadenzo::iface {
 
 namespace {
 
-constexpr int kFrame = 3;
 
 bool port_offered(int port, int ports_there) { return ports_there == 0 || port < ports_there; }
 
 // A numbered port button: highlighted when on, greyed when the interface lacks it.
-void draw_port(ui::Toolkit& tk, int index, int port, bool on, bool offered) {
+void draw_port(ui::ProgramToolkit& tk, int index, int port, bool on, bool offered) {
     const gfx::Rect& r = tk.dbox.br[index];
     ui::draw_label(tk, r, std::to_string(port + 1));
     if (on) ui::invert_inside(tk, r);
     if (!offered) ui::grey_inside(tk, r);
 }
 
-void add_ok_cancel(ui::Toolkit& tk, int cancel, int ok, int y1) {
+void add_ok_cancel(ui::ProgramToolkit& tk, int cancel, int ok, int y1) {
     const gfx::Rect& box = tk.dbox.box;
     const int centre = (box.x1 + box.x2) / 2;
     ui::dbox_button(tk, cancel, centre - 100, y1, centre - 20, y1 + 17, "Cancel");
@@ -41,7 +40,7 @@ int lowest_port(unsigned mask) {
 
 }  // namespace
 
-int input_port_dialog(ui::Toolkit& tk, DriverManager& manager) {
+int input_port_dialog(ui::ProgramToolkit& tk, DriverManager& manager) {
     constexpr int kPorts = 8, kCancel = kPorts, kOk = kPorts + 1;
     Context& ctx = tk.ctx;
     const int there = interface_inputs(ctx);
@@ -51,7 +50,7 @@ int input_port_dialog(ui::Toolkit& tk, DriverManager& manager) {
         ui::dbox_button(tk, k, x, y, x + 30, y + 16, "");
     }
     add_ok_cancel(tk, kCancel, kOk, 120);
-    ui::dbox_draw(tk, 1, kFrame, "Set MIDI Input Port");
+    ui::dbox_draw(tk, 1, ui::kDialogFrames, "Set MIDI Input Port");
     ui::draw_text(tk, 250, 222, "Receive data from");
     ui::draw_text(tk, 250, 206, "MIDI Input Port");
     int chosen = lowest_port(ctx.mctrl.input_ports);
@@ -71,7 +70,7 @@ int input_port_dialog(ui::Toolkit& tk, DriverManager& manager) {
     return 0;
 }
 
-int thru_dialog(ui::Toolkit& tk, DriverManager& manager) {
+int thru_dialog(ui::ProgramToolkit& tk, DriverManager& manager) {
     constexpr int kPorts = 16, kToggle = kPorts, kCancel = kToggle + 1, kOk = kCancel + 1;
     Context& ctx = tk.ctx;
     const int there = interface_outputs(ctx);
@@ -82,7 +81,7 @@ int thru_dialog(ui::Toolkit& tk, DriverManager& manager) {
     }
     ui::dbox_button(tk, kToggle, 236, 244, 252, 254, "");
     add_ok_cancel(tk, kCancel, kOk, 90);
-    ui::dbox_draw(tk, 1, kFrame, "MIDI In to Thru");
+    ui::dbox_draw(tk, 1, ui::kDialogFrames, "MIDI In to Thru");
     ui::draw_text(tk, 262, 245, "Send MIDI In to Thru");
     ui::draw_text(tk, 236, 224, "Thru Ports");
     int16_t enabled = ctx.mctrl.thru_enabled ? 1 : 0;
@@ -107,14 +106,14 @@ int thru_dialog(ui::Toolkit& tk, DriverManager& manager) {
     return 0;
 }
 
-int start_stop_dialog(ui::Toolkit& tk) {
+int start_stop_dialog(ui::ProgramToolkit& tk) {
     enum { kSend = 0, kReceive = 1, kCancel = 2, kOk = 3 };
     MidiControl& m = tk.ctx.mctrl;
     ui::dbox_open(tk, kOk + 1, 220, 130, 500, 240);
     ui::dbox_button(tk, kSend, 250, 192, 266, 202, "");
     ui::dbox_button(tk, kReceive, 250, 172, 266, 182, "");
     add_ok_cancel(tk, kCancel, kOk, 140);
-    ui::dbox_draw(tk, 1, kFrame, "MIDI Start/Stop Messages");
+    ui::dbox_draw(tk, 1, ui::kDialogFrames, "MIDI Start/Stop Messages");
     ui::draw_text(tk, 276, 193, "Send Start/Stop/Clock");
     ui::draw_text(tk, 276, 173, "Receive Start/Stop");
     int16_t values[2] = {static_cast<int16_t>(m.send_start_stop ? 1 : 0),

@@ -35,7 +35,7 @@ void SmfLoadPage::view_files() {
 void SmfLoadPage::load_kit() { file_command(tk_, FILE_LOAD_KIT, services_.files); }
 
 // Dialogs close through dbox_close, which redraws what they changed.
-void SmfLoadPage::run_dialog(const std::function<int(ui::Toolkit&)>& dialog) {
+void SmfLoadPage::run_dialog(const std::function<int(ui::ProgramToolkit&)>& dialog) {
     if (dialog) dialog(tk_);
 }
 

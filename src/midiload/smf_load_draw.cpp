@@ -18,7 +18,7 @@ constexpr const char* kMeterLabels[] = {"Use Existing Meter", "Use New Design", 
 constexpr const char* kKitLabels[] = {"Use Existing Drum Kit", "Use New Design", "Use Best Fit"};
 
 // A band in reversed colours with its title centred, as a dialog's.
-void title_band(ui::Toolkit& tk, const gfx::Rect& band, std::string_view title) {
+void title_band(ui::ProgramToolkit& tk, const gfx::Rect& band, std::string_view title) {
     tk.pen_word = tk.color_background;
     tk.back_word = tk.color_foreground;
     ui::draw_label(tk, band, title);
@@ -27,7 +27,7 @@ void title_band(ui::Toolkit& tk, const gfx::Rect& band, std::string_view title) 
 }
 
 // As much of the text as fits the field's inside after its leading space.
-std::string fitted(ui::Toolkit& tk, const gfx::Rect& field, std::string text) {
+std::string fitted(ui::ProgramToolkit& tk, const gfx::Rect& field, std::string text) {
     const int room = field.width() - 2 - ui::text_width(tk, " ");
     while (!text.empty() && ui::text_width(tk, text) > room) text.pop_back();
     return text;

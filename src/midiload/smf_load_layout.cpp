@@ -9,7 +9,6 @@ namespace kadenzo::midiload {
 
 namespace {
 
-constexpr int kRowHeight = 13;  // 23 rows fill the list's 299 pixels
 constexpr int kThumbHeight = 20;
 
 gfx::Rect channel_rect(int c) {
@@ -64,7 +63,7 @@ gfx::Rect thumb_rect(int first, int count) {
     return gfx::Rect(bar.x1 + 2, top - kThumbHeight, bar.x2 - 2, top);
 }
 
-void register_areas(ui::Toolkit& tk) {
+void register_areas(ui::ProgramToolkit& tk) {
     ui::sbox_open(tk, kAreaCount);
     for (int id = 0; id < kAreaCount; ++id) {
         const gfx::Rect r = area_rect(id);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gfx/rect.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::midiload {
 
@@ -41,6 +41,7 @@ inline const gfx::Rect kMeterSection(171, 78, 409, 147);
 inline const gfx::Rect kKitSection(171, 9, 409, 78);
 inline const gfx::Rect kTracksTitle(469, 308, 699, 321);
 inline const gfx::Rect kTrackList(429, 9, 678, 308);
+inline constexpr int kRowHeight = 13;  // 23 rows fill the list's 299 pixels
 // "Repeated Measures": the caption's baseline and the check box of "Share
 // Patterns", in the free room between "Cancel" and "Design Meter...".
 inline constexpr int kShareCaptionY = 222;
@@ -58,6 +59,6 @@ gfx::Rect track_name_cell(int row);
 gfx::Rect thumb_rect(int first, int count);
 
 // Opens the page's areas with their rectangles.
-void register_areas(ui::Toolkit& tk);
+void register_areas(ui::ProgramToolkit& tk);
 
 }  // namespace kadenzo::midiload

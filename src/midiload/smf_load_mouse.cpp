@@ -19,7 +19,6 @@ using Clock = std::chrono::steady_clock;
 // The pause after the first step of a held arrow, before it repeats.
 constexpr int kFirstRepeatMs = 300;
 constexpr int kBarPage = 22;
-constexpr int kRowHeight = 13;
 
 }  // namespace
 

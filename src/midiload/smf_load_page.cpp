@@ -9,10 +9,11 @@
 #include "platform/keys.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo::midiload {
 
-SmfLoadPage::SmfLoadPage(ui::Toolkit& tk, SmfLoadServices services)
+SmfLoadPage::SmfLoadPage(ui::ProgramToolkit& tk, SmfLoadServices services)
     : ui::Page(tk, PageId::midi_load, services.answer_quit_request), services_(std::move(services)),
       share_measures_(services_.share_measures) {
     services_.files.smf_open = [this](Context&) { return smf_open(); };

@@ -15,7 +15,7 @@
 #include "files/smf_import.h"
 #include "files/smf_reader.h"
 #include "ui/page.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::midiload {
 
@@ -33,13 +33,13 @@ struct SmfLoadServices {
     FileDialogServices files;
     // "Design Metric Structure": edits import_beats and import_divisions;
     // returns the page's redraw flags.
-    std::function<int(ui::Toolkit&)> design_meter;
+    std::function<int(ui::ProgramToolkit&)> design_meter;
     // "Design Drum Kit": edits the DrumKit; returns the page's redraw flags.
-    std::function<int(ui::Toolkit&)> design_kit;
+    std::function<int(ui::ProgramToolkit&)> design_kit;
     // The busy indicator while the import runs; busy_hide returns 1 when
     // the screen under it could not be put back.
-    std::function<void(ui::Toolkit&, std::string_view text)> busy_show;
-    std::function<int(ui::Toolkit&)> busy_hide;
+    std::function<void(ui::ProgramToolkit&, std::string_view text)> busy_show;
+    std::function<int(ui::ProgramToolkit&)> busy_hide;
     // The window was closed or the input ended.
     std::function<void()> answer_quit_request;
     // Whether identical measures share one pattern, as the last run left
@@ -56,7 +56,7 @@ std::vector<std::string> import_cut_message(const ImportReport& report);
 // "Load") and goes back to the page it came from.
 class SmfLoadPage final : public ui::Page {
 public:
-    SmfLoadPage(ui::Toolkit& tk, SmfLoadServices services);
+    SmfLoadPage(ui::ProgramToolkit& tk, SmfLoadServices services);
 
     // Draws what the flags name (-1 everything), inside rect or everywhere.
     void redraw(const gfx::Rect* rect, int flags) override;
@@ -109,7 +109,7 @@ private:
     // --- Actions (smf_load_commands.cpp) ---
     void view_files();
     void load_kit();
-    void run_dialog(const std::function<int(ui::Toolkit&)>& dialog);
+    void run_dialog(const std::function<int(ui::ProgramToolkit&)>& dialog);
     int load();
     bool show_message(int n);
     void close_file();

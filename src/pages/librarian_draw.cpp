@@ -15,14 +15,6 @@ namespace kadenzo::pages {
 
 namespace {
 
-// The pages' own background (the third colour) where no control is.
-void paint_third(ui::Toolkit& tk, const gfx::Rect& r) {
-    gfx::Kit& kit = tk.kit;
-    kit.set_pen(tk.ctx.settings.color_unused);
-    kit.set_transfer_mode(gfx::TRANSFER_REPLACE);
-    kit.fill_rect(r, gfx::PATTERN_SOLID);
-}
-
 template <std::size_t N>
 std::string_view name_text(const std::array<char, N>& name) {
     return std::string_view(name.data(), ::strnlen(name.data(), N));
@@ -36,7 +28,8 @@ void LibrarianPage::redraw(const gfx::Rect* rect, int flags) {
     if (rect) {
         ui::tick(tk_);
         tk_.kit.set_clip(*rect);
-        paint_third(tk_, *rect);
+        // The pages' own background (the third colour) where no control is.
+        ui::paint_logical(tk_.kit, *rect, tk_.ctx.settings.color_unused);
         draw_parts(*rect);
         tk_.kit.reset_clip();
         flags = kRedrawDocNames | kRedrawViewedNames;

@@ -71,7 +71,7 @@ gfx::Rect library_area(int id) {
     }
 }
 
-void register_library_areas(ui::Toolkit& tk) {
+void register_library_areas(ui::ProgramToolkit& tk) {
     ui::sbox_open(tk, kLibraryAreaCount);
     for (int id = 0; id < kLibraryAreaCount; ++id) {
         const gfx::Rect r = library_area(id);

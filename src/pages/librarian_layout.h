@@ -6,7 +6,7 @@
 
 #include "gfx/kit.h"
 #include "gfx/rect.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::pages {
 
@@ -53,6 +53,6 @@ gfx::Rect list_thumb(int list, int first);
 gfx::Rect library_area(int id);
 
 // Opens the page's 98 areas.
-void register_library_areas(ui::Toolkit& tk);
+void register_library_areas(ui::ProgramToolkit& tk);
 
 }  // namespace kadenzo::pages

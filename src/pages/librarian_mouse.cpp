@@ -14,6 +14,7 @@
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_track.h"
 
 namespace kadenzo::pages {
 
@@ -28,7 +29,7 @@ bool can_move(int first, bool down) { return down ? first < kLibraryLastFirst : 
 // Follows the pointer while the left button stays down, calling `moved`
 // after every read, the one that saw the release included.
 template <class F>
-void while_held(ui::Toolkit& tk, F moved) {
+void while_held(ui::ProgramToolkit& tk, F moved) {
     for (;;) {
         ui::tick(tk);
         const int buttons = ui::read_mouse(tk);

@@ -4,10 +4,11 @@
 #include "files/undo_keys.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo::pages {
 
-LibrarianPage::LibrarianPage(ui::Toolkit& tk, Playback& pb, PageServices services,
+LibrarianPage::LibrarianPage(ui::ProgramToolkit& tk, Playback& pb, PageServices services,
                              ui::PageDialogs dialogs)
     : EditingPage(tk, PageId::librarian, pb, std::move(services)), dialogs_(std::move(dialogs)) {}
 

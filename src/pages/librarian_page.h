@@ -15,14 +15,14 @@
 #include "playback/playback.h"
 #include "ui/commands.h"
 #include "ui/page_dialogs.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::pages {
 
 
 class LibrarianPage final : public EditingPage {
 public:
-    LibrarianPage(ui::Toolkit& tk, Playback& pb, PageServices services, ui::PageDialogs dialogs = {});
+    LibrarianPage(ui::ProgramToolkit& tk, Playback& pb, PageServices services, ui::PageDialogs dialogs = {});
 
     void redraw(const gfx::Rect* rect, int flags) override;
 

@@ -13,22 +13,11 @@
 
 namespace kadenzo::pages {
 
-namespace {
-
-// The pages' own background (the third colour) where no control is.
-void paint_third(ui::Toolkit& tk, const gfx::Rect& r) {
-    gfx::Kit& kit = tk.kit;
-    kit.set_pen(tk.ctx.settings.color_unused);
-    kit.set_transfer_mode(gfx::TRANSFER_REPLACE);
-    kit.fill_rect(r, gfx::PATTERN_SOLID);
-}
-
-}  // namespace
-
 void NotepadPage::redraw(const gfx::Rect* rect, int) {
     if (rect) {
         ui::tick(tk_);
-        paint_third(tk_, *rect);
+        // The pages' own background (the third colour) where no control is.
+        ui::paint_logical(tk_.kit, *rect, tk_.ctx.settings.color_unused);
         if (overlaps(*rect, tk_.mbar.bar)) ui::mbar_draw(tk_);
         if (overlaps(*rect, kNoteTextArea)) {
             ui::erase_box(tk_, kNoteTextArea);

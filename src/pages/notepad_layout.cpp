@@ -8,16 +8,16 @@
 
 namespace kadenzo::pages {
 
-int note_text_left(ui::Toolkit& tk) { return kNoteTextArea.x1 + ui::text_width(tk, " "); }
+int note_text_left(ui::ProgramToolkit& tk) { return kNoteTextArea.x1 + ui::text_width(tk, " "); }
 
-gfx::Rect cursor_cell(ui::Toolkit& tk, const NoteCursor& c) {
+gfx::Rect cursor_cell(ui::ProgramToolkit& tk, const NoteCursor& c) {
     const int space = std::max(1, ui::text_width(tk, " "));
     const int x = kNoteTextArea.x1 + (c.column + 1) * space - 1;
     const int y = note_baseline(c.line);
     return gfx::Rect(x, y, x + space - 1, y + 10);
 }
 
-gfx::Rect line_strip(ui::Toolkit& tk, int line) {
+gfx::Rect line_strip(ui::ProgramToolkit& tk, int line) {
     if (tk.ui_font) tk.kit.set_font(tk.ui_font);
     const int bottom = note_baseline(line) - tk.kit.font_descent();
     const gfx::Rect inside = kNoteTextArea.shrunk(3);
@@ -25,12 +25,12 @@ gfx::Rect line_strip(ui::Toolkit& tk, int line) {
                      std::min<int>(bottom + kNoteLinePitch - 1, inside.y2));
 }
 
-gfx::Rect lines_strip(ui::Toolkit& tk, int first) {
+gfx::Rect lines_strip(ui::ProgramToolkit& tk, int first) {
     const gfx::Rect top = line_strip(tk, first);
     return gfx::Rect(top.x1, kNoteTextArea.y1 + 3, top.x2, top.y2);
 }
 
-NoteCursor position_at(ui::Toolkit& tk, const NotepadText& text, const NoteCursor& cursor, int x, int y) {
+NoteCursor position_at(ui::ProgramToolkit& tk, const NotepadText& text, const NoteCursor& cursor, int x, int y) {
     NoteCursor c = cursor;
     for (int l = 0; l < kNotepadLines; ++l) {
         if (y >= note_baseline(l) && y < note_baseline(l) + kNoteLinePitch) {

@@ -5,7 +5,7 @@
 
 #include "gfx/rect.h"
 #include "pages/notepad_text.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::pages {
 
@@ -19,17 +19,17 @@ inline constexpr int kNoteAreaCursor = 1;
 // The baseline of line l (line 0 at the top).
 inline int note_baseline(int line) { return 314 - kNoteLinePitch * line; }
 // The left end of the text: one space width inside the area's edge.
-int note_text_left(ui::Toolkit& tk);
+int note_text_left(ui::ProgramToolkit& tk);
 // The cursor cell of a position.
-gfx::Rect cursor_cell(ui::Toolkit& tk, const NoteCursor& c);
+gfx::Rect cursor_cell(ui::ProgramToolkit& tk, const NoteCursor& c);
 // The strip a line's glyphs take, erased before the line is drawn again.
-gfx::Rect line_strip(ui::Toolkit& tk, int line);
+gfx::Rect line_strip(ui::ProgramToolkit& tk, int line);
 // The strip of lines first..24 together.
-gfx::Rect lines_strip(ui::Toolkit& tk, int first);
+gfx::Rect lines_strip(ui::ProgramToolkit& tk, int first);
 
 // The position a click at (x, y) gives: the line whose band (baseline up to
 // baseline + 12) holds y (the cursor's line when none does), and the first
 // character whose right end lies right of x (the line's end when none does).
-NoteCursor position_at(ui::Toolkit& tk, const NotepadText& text, const NoteCursor& cursor, int x, int y);
+NoteCursor position_at(ui::ProgramToolkit& tk, const NotepadText& text, const NoteCursor& cursor, int x, int y);
 
 }  // namespace kadenzo::pages

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_track.h"
 
 namespace kadenzo::pages {
 

@@ -6,10 +6,11 @@
 #include "ui/dbox.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo::pages {
 
-NotepadPage::NotepadPage(ui::Toolkit& tk, Playback& pb, PageServices services)
+NotepadPage::NotepadPage(ui::ProgramToolkit& tk, Playback& pb, PageServices services)
     : EditingPage(tk, PageId::notepad, pb, std::move(services)) {}
 
 void NotepadPage::open() {

@@ -10,13 +10,13 @@
 #include "files/page_services.h"
 #include "playback/playback.h"
 #include "ui/commands.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::pages {
 
 class NotepadPage final : public EditingPage {
 public:
-    NotepadPage(ui::Toolkit& tk, Playback& pb, PageServices services);
+    NotepadPage(ui::ProgramToolkit& tk, Playback& pb, PageServices services);
 
     // With a rectangle: erased, and what it meets drawn again; always all 25
     // lines. Flags are not used by this page.

@@ -18,7 +18,6 @@ namespace kadenzo::pattern {
 
 namespace {
 
-constexpr int kFrame = 3;
 
 // The item a key chooses among `count` items: F1.. pick one, Tab and
 // Shift-Tab step with wrap-around; -1 for any other key.
@@ -42,7 +41,7 @@ constexpr std::array<const char*, kScreenItems> kScreenLabels{"Foreground", "Bac
 
 class DisplayColors {
 public:
-    explicit DisplayColors(ui::Toolkit& tk) : tk_(tk), s_(tk.ctx.settings) {
+    explicit DisplayColors(ui::ProgramToolkit& tk) : tk_(tk), s_(tk.ctx.settings) {
         colours_ = {s_.color_foreground, s_.color_background, s_.color_unused};
     }
     int run();
@@ -53,7 +52,7 @@ private:
     void choose(int item);
     void store();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Settings& s_;
     std::array<int16_t, kScreenItems> colours_{};
     int item_ = 0;
@@ -69,7 +68,7 @@ void DisplayColors::draw() {
     }
     ui::dbox_button(tk_, kCancel, 271, 154, 355, 171, "Cancel");
     ui::dbox_button(tk_, kOk, 365, 154, 449, 171, "OK");
-    ui::dbox_draw(tk_, 1, kFrame, "Select Display Colors");
+    ui::dbox_draw(tk_, 1, ui::kDialogFrames, "Select Display Colors");
     ui::draw_text(tk_, 193, 265, "Select Color");
     ui::draw_colour_buttons(tk_, kColourFirst);
     for (int k = 0; k < kScreenItems; ++k) {
@@ -129,7 +128,7 @@ constexpr std::array<const char*, kTypes> kTypeLabels{"Has Drawn Notes Only", "N
 
 class PatternAttributes {
 public:
-    explicit PatternAttributes(ui::Toolkit& tk)
+    explicit PatternAttributes(ui::ProgramToolkit& tk)
         : tk_(tk), s_(tk.ctx.settings), colours_(s_.type_color), patterns_(s_.type_pattern) {}
     int run();
 
@@ -139,7 +138,7 @@ private:
     void paint_sample(int k) { ui::paint_box(tk_, button(kTypeSampleFirst + k), patterns_[k], colours_[k]); }
     void choose(int type);
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Settings& s_;
     std::array<int16_t, kTypes> colours_;
     std::array<int16_t, kTypes> patterns_;
@@ -156,7 +155,7 @@ void PatternAttributes::draw() {
     }
     ui::dbox_button(tk_, kTypeCancel, 271, 119, 355, 136, "Cancel");
     ui::dbox_button(tk_, kTypeOk, 365, 119, 449, 136, "OK");
-    ui::dbox_draw(tk_, 1, kFrame, "Select Pattern Display Attributes");
+    ui::dbox_draw(tk_, 1, ui::kDialogFrames, "Select Pattern Display Attributes");
     ui::frame_box(tk_, gfx::Rect(440, 209, 682, 289), 1);
     ui::draw_text(tk_, 448, 278, "Type of Pattern");
     ui::draw_text(tk_, 238, 278, "Select Pattern");
@@ -202,8 +201,8 @@ int PatternAttributes::run() {
 
 }  // namespace
 
-int display_colors_dialog(ui::Toolkit& tk) { return DisplayColors(tk).run(); }
+int display_colors_dialog(ui::ProgramToolkit& tk) { return DisplayColors(tk).run(); }
 
-int pattern_attributes_dialog(ui::Toolkit& tk) { return PatternAttributes(tk).run(); }
+int pattern_attributes_dialog(ui::ProgramToolkit& tk) { return PatternAttributes(tk).run(); }
 
 }  // namespace kadenzo::pattern

@@ -21,12 +21,11 @@ constexpr int kToFirst = kFromFirst + kPatternCount;
 constexpr int kAll = kToFirst + kPatternCount;
 constexpr int kFirstCheck = kAll + 1;  // settings, kit info, notes
 constexpr int kCheckCount = 3;
-constexpr int kCancel = kFirstCheck + kCheckCount;
-constexpr int kCopy = kCancel + 1;
+constexpr int kCopyPatternCancel = kFirstCheck + kCheckCount;
+constexpr int kCopy = kCopyPatternCancel + 1;
 constexpr int kButtonCount = kCopy + 1;
 
 constexpr const char* kTitle = "Copy Pattern Information";
-constexpr int kFrame = 3;
 const gfx::Rect kNameField(54, 267, 275, 281);
 const gfx::Rect kNameShadow(50, 269, 272, 284);
 
@@ -36,12 +35,11 @@ struct CheckBox {
 };
 constexpr std::array<CheckBox, kCheckCount> kChecks{{{"Pattern Settings", 196}, {"Drum Kit Info", 182}, {"Notes", 168}}};
 
-constexpr int kNoPatternsSelected = 8;  // "Sorry...You haven't selected" / "any Patterns to copy to!"
 constexpr int kStoreFull = 1;           // "Sorry...this file is full."
 
 class CopyDialog {
 public:
-    explicit CopyDialog(ui::Toolkit& tk) : tk_(tk), ctx_(tk.ctx), source_(tk.ctx.settings.current_pattern) {}
+    explicit CopyDialog(ui::ProgramToolkit& tk) : tk_(tk), ctx_(tk.ctx), source_(tk.ctx.settings.current_pattern) {}
     int run();
 
 private:
@@ -59,7 +57,7 @@ private:
         if (ui::show_message(tk_, n) != 0) draw(false);
     }
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Context& ctx_;
     int source_;
     std::array<bool, kPatternCount> targets_{};
@@ -77,7 +75,7 @@ void CopyDialog::layout() {
     }
     ui::dbox_button(tk_, kAll, 558, 97, 614, 110, "All");
     for (int c = 0; c < kCheckCount; ++c) ui::dbox_button(tk_, kFirstCheck + c, 305, kChecks[c].y1, 320, kChecks[c].y1 + 9, "");
-    ui::dbox_button(tk_, kCancel, 275, 73, 355, 90, "Cancel");
+    ui::dbox_button(tk_, kCopyPatternCancel, 275, 73, 355, 90, "Cancel");
     ui::dbox_button(tk_, kCopy, 365, 73, 445, 90, "Copy");
 }
 
@@ -87,11 +85,11 @@ void CopyDialog::layout() {
 void CopyDialog::draw(bool first) {
     if (first) {
         layout();
-        ui::dbox_draw(tk_, 1, kFrame, kTitle);
+        ui::dbox_draw(tk_, 1, ui::kDialogFrames, kTitle);
     } else {
         ui::erase_box(tk_, tk_.dbox.box);
-        ui::frame_box(tk_, tk_.dbox.box, kFrame);
-        ui::dbox_draw(tk_, 0, kFrame, kTitle);
+        ui::frame_box(tk_, tk_.dbox.box, ui::kDialogFrames);
+        ui::dbox_draw(tk_, 0, ui::kDialogFrames, kTitle);
     }
     ui::draw_text(tk_, 101, 249, "Copy from...");
     ui::frame_box(tk_, gfx::Rect(94, 90, 228, 262), 2);
@@ -154,7 +152,7 @@ bool CopyDialog::copy() {
     bool any = false;
     for (bool on : targets_) any = any || on;
     if (!any) {
-        message(kNoPatternsSelected);
+        message(ui::kNoPatternsSelected);
         return false;
     }
     for (int t = 0; t < kPatternCount; ++t) {
@@ -182,14 +180,14 @@ int CopyDialog::run() {
             ui::invert_inside(tk_, button(e.hit));
         } else if (e.hit == kAll) {
             toggle_all();
-        } else if (e.hit < kCancel) {
+        } else if (e.hit < kCopyPatternCancel) {
             const int c = e.hit - kFirstCheck;
             checks_[c] = !checks_[c];
             draw_check(c);
         }
     };
     // A copy that cannot be made keeps the dialog open.
-    while (ui::modal_loop(tk_, kCopy, kCancel, on_event)) {
+    while (ui::modal_loop(tk_, kCopy, kCopyPatternCancel, on_event)) {
         if (!copy()) continue;
         const int flags = kRedrawNames | kRedrawGrid | kRedrawLineColumn;
         ui::dbox_close(tk_, flags);
@@ -201,6 +199,6 @@ int CopyDialog::run() {
 
 }  // namespace
 
-int copy_pattern_dialog(ui::Toolkit& tk) { return CopyDialog(tk).run(); }
+int copy_pattern_dialog(ui::ProgramToolkit& tk) { return CopyDialog(tk).run(); }
 
 }  // namespace kadenzo::pattern

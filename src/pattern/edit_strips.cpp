@@ -43,7 +43,7 @@ constexpr StripText kClickTexts[] = {
 constexpr StripText kSorry = {"Sorry...can't do that!", "You don't have a number of beats",
                               "in your pattern to allow that action."};
 
-void show_lines(ui::Toolkit& tk, std::string_view first, std::string_view second) {
+void show_lines(ui::ProgramToolkit& tk, std::string_view first, std::string_view second) {
     ui::draw_label(tk, kFirstLine, first);
     ui::draw_label(tk, kSecondLine, second);
 }
@@ -54,7 +54,7 @@ struct StripButton {
     gfx::Rect r;
 };
 
-void open_strip(ui::Toolkit& tk, const StripText& text, std::initializer_list<StripButton> buttons) {
+void open_strip(ui::ProgramToolkit& tk, const StripText& text, std::initializer_list<StripButton> buttons) {
     ui::dbox_open(tk, static_cast<int>(buttons.size()), kStripBox.x1, kStripBox.y1, kStripBox.x2, kStripBox.y2);
     int i = 0;
     for (const StripButton& b : buttons) ui::dbox_button(tk, i++, b.r.x1, b.r.y1, b.r.x2, b.r.y2, b.label);
@@ -64,7 +64,7 @@ void open_strip(ui::Toolkit& tk, const StripText& text, std::initializer_list<St
 
 // The next grid cell clicked below the strip; none when the strip is left by
 // Enter, Escape or "Cancel" (button 0). Clicks that hit no cell are passed over.
-std::optional<GridCell> next_cell(ui::Toolkit& tk, const CellAtPointer& cell_at_pointer) {
+std::optional<GridCell> next_cell(ui::ProgramToolkit& tk, const CellAtPointer& cell_at_pointer) {
     std::optional<GridCell> cell;
     ui::modal_loop(tk, -1, 0, [&](const ui::DialogEvent& e) {
         if (!e.click || ui::mouse_in(tk, tk.dbox.box)) return ui::ModalStep::stay;
@@ -75,7 +75,7 @@ std::optional<GridCell> next_cell(ui::Toolkit& tk, const CellAtPointer& cell_at_
 }
 
 // The "Sorry" form waits for any left click, Enter or Escape.
-void wait_dismissal(ui::Toolkit& tk) {
+void wait_dismissal(ui::ProgramToolkit& tk) {
     ui::modal_loop(tk, -1, -1, [](const ui::DialogEvent& e) { return e.click ? ui::ModalStep::ok : ui::ModalStep::stay; });
 }
 
@@ -87,7 +87,7 @@ bool allowed(const Pattern& pattern, int kind) {
 
 // Copy or move: the source line is the first cell, the target the second.
 // 16 after the edit, 0 when cancelled or the target is the source.
-int copy_or_move(ui::Toolkit& tk, int kind, int line, const CellAtPointer& cell_at_pointer) {
+int copy_or_move(ui::ProgramToolkit& tk, int kind, int line, const CellAtPointer& cell_at_pointer) {
     show_lines(tk, "Now click within the line", kind == kCopyLine ? "you want to copy TO." : "you want to move TO.");
     const std::optional<GridCell> target = next_cell(tk, cell_at_pointer);
     if (!target || target->line == line) return 0;
@@ -98,7 +98,7 @@ int copy_or_move(ui::Toolkit& tk, int kind, int line, const CellAtPointer& cell_
     return kRedrawGrid;
 }
 
-int apply_click_edit(ui::Toolkit& tk, int kind, const GridCell& cell, const CellAtPointer& cell_at_pointer) {
+int apply_click_edit(ui::ProgramToolkit& tk, int kind, const GridCell& cell, const CellAtPointer& cell_at_pointer) {
     Context& ctx = tk.ctx;
     const int p = ctx.settings.current_pattern;
     const int dpb = std::max<int>(1, ctx.patterns[p].divisions_per_beat);
@@ -120,7 +120,7 @@ int apply_click_edit(ui::Toolkit& tk, int kind, const GridCell& cell, const Cell
 }
 
 // A Yes/No strip: true for "Yes" (Enter, Y, y), false for "No!" (Escape, N, n).
-bool confirm_strip(ui::Toolkit& tk, const StripText& text) {
+bool confirm_strip(ui::ProgramToolkit& tk, const StripText& text) {
     open_strip(tk, text, {{"Yes", gfx::Rect(476, 308, 560, 325)}, {"No!", gfx::Rect(476, 286, 560, 303)}});
     return ui::modal_loop(tk, 0, 1, [](const ui::DialogEvent& e) {
         if (e.is_key('Y') || e.is_key('y')) return ui::ModalStep::ok;
@@ -131,7 +131,7 @@ bool confirm_strip(ui::Toolkit& tk, const StripText& text) {
 
 }  // namespace
 
-int edit_by_click(ui::Toolkit& tk, int kind, const CellAtPointer& cell_at_pointer) {
+int edit_by_click(ui::ProgramToolkit& tk, int kind, const CellAtPointer& cell_at_pointer) {
     if (kind < kInsertBeat || kind > kMoveLine) return 0;
     const StripButton cancel{"Cancel", gfx::Rect(476, 297, 560, 314)};
     if (!allowed(tk.ctx.patterns[tk.ctx.settings.current_pattern], kind)) {
@@ -148,7 +148,7 @@ int edit_by_click(ui::Toolkit& tk, int kind, const CellAtPointer& cell_at_pointe
     return flags;
 }
 
-int offset_line_dialog(ui::Toolkit& tk, const CellAtPointer& cell_at_pointer) {
+int offset_line_dialog(ui::ProgramToolkit& tk, const CellAtPointer& cell_at_pointer) {
     return measure_edit_strip(tk, kStripOffset, [&](int count) {
         const std::optional<GridCell> cell = cell_at_pointer ? cell_at_pointer() : std::nullopt;
         if (!cell) return -1;
@@ -157,7 +157,7 @@ int offset_line_dialog(ui::Toolkit& tk, const CellAtPointer& cell_at_pointer) {
     });
 }
 
-int sort_lines_dialog(ui::Toolkit& tk) {
+int sort_lines_dialog(ui::ProgramToolkit& tk) {
     constexpr StripText text{"Sort All Lines", "Do you really want to SORT", "all the Lines in this Pattern?"};
     int flags = 0;
     if (confirm_strip(tk, text)) {
@@ -169,7 +169,7 @@ int sort_lines_dialog(ui::Toolkit& tk) {
     return flags;
 }
 
-int clear_dialog(ui::Toolkit& tk, ClearWhat what) {
+int clear_dialog(ui::ProgramToolkit& tk, ClearWhat what) {
     constexpr StripText pattern_text{"Clear the Current Pattern", "Do you really want to",
                                      "ERASE ALL NOTES in this pattern?"};
     constexpr StripText score_text{"Clear the Score", "Do you really want to", "CLEAR ALL MEASURES in the score?"};

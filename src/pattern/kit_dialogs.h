@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/context.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::pattern {
 
@@ -17,19 +17,19 @@ int output_port_count(const Context& ctx);
 // Loads the file named in the dialog into the first chosen pattern and
 // copies that kit to the other chosen ones: -1 (the whole page) after a
 // load, 0 when cancelled.
-int kit_load_dialog(ui::Toolkit& tk);
+int kit_load_dialog(ui::ProgramToolkit& tk);
 // Saves the kit of the chosen pattern (at first the current one): 0.
-int kit_save_dialog(ui::Toolkit& tk);
+int kit_save_dialog(ui::ProgramToolkit& tk);
 // The current pattern's names, channels, keys and ports: "OK" stores them
 // (2, the line column), "Cancel" discards (0).
-int kit_edit_dialog(ui::Toolkit& tk);
+int kit_edit_dialog(ui::ProgramToolkit& tk);
 // The DrumKit's names, channels and keys: "OK" stores them; returns 0.
-int kit_design_dialog(ui::Toolkit& tk);
+int kit_design_dialog(ui::ProgramToolkit& tk);
 // The current pattern's kit to the chosen patterns: 0.
-int kit_copy_dialog(ui::Toolkit& tk);
+int kit_copy_dialog(ui::ProgramToolkit& tk);
 // mode 0 "Set All Channels", 1 "Set All Output Ports": every line of every
 // pattern (with port mode also every program set) gets the chosen value.
 // 2 (the line column) when it shows what changed, else 0.
-int set_all_dialog(ui::Toolkit& tk, int mode);
+int set_all_dialog(ui::ProgramToolkit& tk, int mode);
 
 }  // namespace kadenzo::pattern

@@ -25,11 +25,10 @@ namespace kadenzo::pattern {
 
 namespace {
 
-constexpr int kAll = kFileAction + 1;  // load only
-constexpr int kPatternFirst = kAll + 1;
-constexpr int kButtonCount = kPatternFirst + kPatternCount;
+constexpr int kAllPatterns = kFileAction + 1;  // load only
+constexpr int kPatternFirst = kAllPatterns + 1;
+constexpr int kKitFileButtons = kPatternFirst + kPatternCount;
 
-constexpr int kNoPatternsSelected = 8;  // "Sorry...You haven't selected" / "any Patterns to copy to!"
 const gfx::Rect kNameDisplay(439, 264, 661, 279);
 
 bool holds_kits(const std::filesystem::path& dir) {
@@ -73,7 +72,7 @@ private:
 
 class KitFileDialog : public FileSelectDialog {
 public:
-    KitFileDialog(ui::Toolkit& tk, bool save)
+    KitFileDialog(ui::ProgramToolkit& tk, bool save)
         : FileSelectDialog(tk, tk.ctx.settings.kit_file_name,
                            {save ? "Save Drum Kit" : "Load Drum Kit", 30, 140, 30, 263, "*.kit", save ? "" : "*.tbl"}),
           save_(save) {
@@ -96,11 +95,11 @@ private:
 };
 
 void KitFileDialog::layout() {
-    ui::dbox_open(tk_, kButtonCount, 4, 65, 715, 326);
+    ui::dbox_open(tk_, kKitFileButtons, 4, 65, 715, 326);
     ui::dbox_button(tk_, kFileField, 102, 136, 390, 151, "");
     ui::dbox_button(tk_, kFileCancel, 124, 85, 204, 102, "Cancel");
     ui::dbox_button(tk_, kFileAction, 216, 85, 296, 102, save_ ? "Save" : "Load");
-    if (!save_) ui::dbox_button(tk_, kAll, 522, 108, 578, 121, "All");
+    if (!save_) ui::dbox_button(tk_, kAllPatterns, 522, 108, 578, 121, "All");
     const int top = save_ ? 226 : 261;
     for (int p = 0; p < kPatternCount; ++p) {
         const int x = 490 + 24 * (p % 5);
@@ -131,11 +130,11 @@ void KitFileDialog::draw_pattern_name() {
 // for a save.
 void KitFileDialog::on_event(const ui::DialogEvent& e) {
     if (!e.click) return;
-    if (e.hit == kAll && !save_) {
+    if (e.hit == kAllPatterns && !save_) {
         toggle_all();
         return;
     }
-    if (e.hit < kPatternFirst || e.hit >= kButtonCount) return;
+    if (e.hit < kPatternFirst || e.hit >= kKitFileButtons) return;
     const int p = e.hit - kPatternFirst;
     if (!save_) {
         chosen_[p] = !chosen_[p];
@@ -162,7 +161,7 @@ void KitFileDialog::toggle_all() {
 
 FileOutcome KitFileDialog::load() {
     const auto first = std::find(chosen_.begin(), chosen_.end(), true);
-    if (first == chosen_.end()) return FileOutcome::staying(message(kNoPatternsSelected));
+    if (first == chosen_.end()) return FileOutcome::staying(message(ui::kNoPatternsSelected));
     const int target = static_cast<int>(first - chosen_.begin());
     const int result = kit_load(ctx_, target, output_port_count(ctx_));
     if (result != 0) {
@@ -196,11 +195,11 @@ int output_port_count(const Context& ctx) {
     return drv ? std::clamp<int>(drv->output_port_count, 1, ui::kNotePortCount) : 1;
 }
 
-int kit_load_dialog(ui::Toolkit& tk) {
+int kit_load_dialog(ui::ProgramToolkit& tk) {
     const KitFolderVisit visit(tk.kit_folder);
     return KitFileDialog(tk, false).run().value_or(0);
 }
 
-int kit_save_dialog(ui::Toolkit& tk) { return KitFileDialog(tk, true).run().value_or(0); }
+int kit_save_dialog(ui::ProgramToolkit& tk) { return KitFileDialog(tk, true).run().value_or(0); }
 
 }  // namespace kadenzo::pattern

@@ -28,7 +28,7 @@ constexpr int kSetOk = 17;
 
 }  // namespace
 
-int kit_copy_dialog(ui::Toolkit& tk) {
+int kit_copy_dialog(ui::ProgramToolkit& tk) {
     Context& ctx = tk.ctx;
     const int source = ctx.settings.current_pattern;
     std::array<bool, kPatternCount> chosen{};
@@ -71,7 +71,7 @@ int kit_copy_dialog(ui::Toolkit& tk) {
     return 0;
 }
 
-int set_all_dialog(ui::Toolkit& tk, int mode) {
+int set_all_dialog(ui::ProgramToolkit& tk, int mode) {
     Context& ctx = tk.ctx;
     const bool ports = mode == 1;
     const int available = ports ? output_port_count(ctx) : 16;

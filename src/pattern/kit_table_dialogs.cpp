@@ -50,9 +50,9 @@ constexpr int kColumns = 4;
 constexpr int kCells = kLineCount * kColumns;  // button = 4 x line + column
 constexpr int kChannelFirst = kCells;
 constexpr int kPortFirst = kChannelFirst + 16;
-constexpr int kOk = kPortFirst + 16;
-constexpr int kCancel = kOk + 1;
-constexpr int kButtonCount = kCancel + 1;
+constexpr int kTableOk = kPortFirst + 16;
+constexpr int kTableCancel = kTableOk + 1;
+constexpr int kTableButtons = kTableCancel + 1;
 constexpr int kName = 0, kChannel = 1, kKey = 2, kPort = 3;
 
 struct TableLine {
@@ -64,7 +64,7 @@ struct TableLine {
 
 class KitTableDialog {
 public:
-    KitTableDialog(ui::Toolkit& tk, const TableLayout& layout, std::array<TableLine, kLineCount> lines)
+    KitTableDialog(ui::ProgramToolkit& tk, const TableLayout& layout, std::array<TableLine, kLineCount> lines)
         : tk_(tk), l_(layout), lines_(lines), ports_(output_port_count(tk.ctx)) {}
     // true when closed by "OK"; the edited lines are then in lines().
     bool run();
@@ -79,14 +79,14 @@ private:
     void edit_cell(int line, int column);
     void set_all(int column, int value);
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     const TableLayout& l_;
     std::array<TableLine, kLineCount> lines_;
     const int ports_;
 };
 
 void KitTableDialog::layout() {
-    ui::dbox_open(tk_, kButtonCount, l_.box.x1, l_.box.y1, l_.box.x2, l_.box.y2);
+    ui::dbox_open(tk_, kTableButtons, l_.box.x1, l_.box.y1, l_.box.x2, l_.box.y2);
     for (int i = 0; i < kLineCount; ++i) {
         const int y1 = l_.row_y1 - 13 * i;
         for (int c = 0; c < kColumns; ++c)
@@ -100,8 +100,8 @@ void KitTableDialog::layout() {
         if (has_ports())
             ui::dbox_button(tk_, kPortFirst + n, x, l_.port_group_y1 - dy, x + 24, l_.port_group_y1 + 15 - dy, label);
     }
-    ui::dbox_button(tk_, kOk, l_.ok.x1, l_.ok.y1, l_.ok.x2, l_.ok.y2, "OK");
-    ui::dbox_button(tk_, kCancel, l_.cancel.x1, l_.cancel.y1, l_.cancel.x2, l_.cancel.y2, "Cancel");
+    ui::dbox_button(tk_, kTableOk, l_.ok.x1, l_.ok.y1, l_.ok.x2, l_.ok.y2, "OK");
+    ui::dbox_button(tk_, kTableCancel, l_.cancel.x1, l_.cancel.y1, l_.cancel.x2, l_.cancel.y2, "Cancel");
 }
 
 void KitTableDialog::draw() {
@@ -162,11 +162,11 @@ void KitTableDialog::set_all(int column, int value) {
 
 bool KitTableDialog::run() {
     draw();
-    return ui::modal_loop(tk_, kOk, kCancel, [this](const ui::DialogEvent& e) {
+    return ui::modal_loop(tk_, kTableOk, kTableCancel, [this](const ui::DialogEvent& e) {
         if (!e.click || e.hit < 0) return;
         if (e.hit < kCells) edit_cell(e.hit / kColumns, e.hit % kColumns);
         else if (e.hit < kPortFirst) set_all(kChannel, e.hit - kChannelFirst);
-        else if (e.hit < kOk && e.hit - kPortFirst < ports_) set_all(kPort, e.hit - kPortFirst);
+        else if (e.hit < kTableOk && e.hit - kPortFirst < ports_) set_all(kPort, e.hit - kPortFirst);
     });
 }
 
@@ -178,7 +178,7 @@ int port_of(uint16_t mask) {
 
 }  // namespace
 
-int kit_edit_dialog(ui::Toolkit& tk) {
+int kit_edit_dialog(ui::ProgramToolkit& tk) {
     Pattern& pattern = tk.ctx.patterns[tk.ctx.settings.current_pattern];
     std::array<TableLine, kLineCount> lines;
     for (int i = 0; i < kLineCount; ++i) {
@@ -203,7 +203,7 @@ int kit_edit_dialog(ui::Toolkit& tk) {
     return kRedrawLineColumn;
 }
 
-int kit_design_dialog(ui::Toolkit& tk) {
+int kit_design_dialog(ui::ProgramToolkit& tk) {
     DrumKit& kit = tk.ctx.kit;
     std::array<TableLine, kLineCount> lines;
     for (int i = 0; i < kLineCount; ++i) lines[i] = {kit.lines[i].name, kit.lines[i].channel & 15, kit.lines[i].key & 127, 1};

@@ -65,7 +65,7 @@ void change_meter(Context& ctx, int p, int beats, int divisions) {
     ctx.settings.work_changed = 1;
 }
 
-void layout_meter_rows(ui::Toolkit& tk, int first, int x0, int beats_y, int divisions_y) {
+void layout_meter_rows(ui::ProgramToolkit& tk, int first, int x0, int beats_y, int divisions_y) {
     for (int v = 1; v <= kMaxBeats; ++v) {
         const int x = x0 + 24 * ((v - 1) % 8);
         const int dy = 13 * ((v - 1) / 8);
@@ -75,7 +75,7 @@ void layout_meter_rows(ui::Toolkit& tk, int first, int x0, int beats_y, int divi
     }
 }
 
-void draw_meter_rows(ui::Toolkit& tk, int first, int beats, int divisions, bool ppqn_rule) {
+void draw_meter_rows(ui::ProgramToolkit& tk, int first, int beats, int divisions, bool ppqn_rule) {
     for (int v = 1; v <= kMaxBeats; ++v) {
         for (int row = 0; row < 2; ++row) {
             const int index = first + row * kMaxBeats + v - 1;
@@ -88,7 +88,7 @@ void draw_meter_rows(ui::Toolkit& tk, int first, int beats, int divisions, bool 
     }
 }
 
-bool click_meter_rows(ui::Toolkit& tk, int first, int hit, int& beats, int& divisions, bool ppqn_rule) {
+bool click_meter_rows(ui::ProgramToolkit& tk, int first, int hit, int& beats, int& divisions, bool ppqn_rule) {
     if (hit < first || hit >= first + kMeterButtons) return false;
     const int v = (hit - first) % kMaxBeats + 1;
     const bool is_beats = hit - first < kMaxBeats;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/context.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::pattern {
 
@@ -23,13 +23,13 @@ void change_meter(Context& ctx, int p, int beats, int divisions);
 // x0 + 24 ((v - 1) mod 8), y = row_y - 13 ((v - 1) div 8), 24 x 13 pixels.
 // Beats take buttons first .. first + 31, divisions the next 32.
 inline constexpr int kMeterButtons = 2 * kMaxBeats;
-void layout_meter_rows(ui::Toolkit& tk, int first, int x0, int beats_y, int divisions_y);
+void layout_meter_rows(ui::ProgramToolkit& tk, int first, int x0, int beats_y, int divisions_y);
 // Draws both rows: the chosen values highlighted, the values that would
 // break a rule with the other chosen value greyed.
-void draw_meter_rows(ui::Toolkit& tk, int first, int beats, int divisions, bool ppqn_rule);
+void draw_meter_rows(ui::ProgramToolkit& tk, int first, int beats, int divisions, bool ppqn_rule);
 // A click on button hit of the rows: the new value if it is allowed with the
 // other one (beats or divisions changed, rows redrawn); false when the click
 // was elsewhere or on a greyed value.
-bool click_meter_rows(ui::Toolkit& tk, int first, int hit, int& beats, int& divisions, bool ppqn_rule);
+bool click_meter_rows(ui::ProgramToolkit& tk, int first, int hit, int& beats, int& divisions, bool ppqn_rule);
 
 }  // namespace kadenzo::pattern

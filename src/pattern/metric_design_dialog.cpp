@@ -21,25 +21,24 @@ namespace kadenzo::pattern {
 
 namespace {
 
-constexpr int kPatternFirst = 0;
-constexpr int kMeterFirst = kPatternFirst + kPatternCount;
-constexpr int kNameField = kMeterFirst + kMeterButtons;
-constexpr int kStartTimes = kNameField + 1;
+constexpr int kMetricPatternFirst = 0;
+constexpr int kMeterFirst = kMetricPatternFirst + kPatternCount;
+constexpr int kMetricNameField = kMeterFirst + kMeterButtons;
+constexpr int kStartTimes = kMetricNameField + 1;
 constexpr int kDurations = kStartTimes + 1;
-constexpr int kCancel = kDurations + 1;
-constexpr int kOk = kCancel + 1;
-constexpr int kButtonCount = kOk + 1;
+constexpr int kMetricCancel = kDurations + 1;
+constexpr int kMetricOk = kMetricCancel + 1;
+constexpr int kMetricButtons = kMetricOk + 1;
 
-constexpr const char* kTitle = "Edit Pattern Metric Design";
-constexpr int kFrame = 3;
-const gfx::Rect kNameShadow(70, 272, 291, 286);
+constexpr const char* kMetricTitle = "Edit Pattern Metric Design";
+const gfx::Rect kMetricNameShadow(70, 272, 291, 286);
 constexpr int kOkFlags = kRedrawNames | kRedrawGrid;  // 48
 
 using Name = std::array<char, 24>;
 
 class MetricDesignDialog {
 public:
-    explicit MetricDesignDialog(ui::Toolkit& tk)
+    explicit MetricDesignDialog(ui::ProgramToolkit& tk)
         : tk_(tk), ctx_(tk.ctx), edited_(tk.ctx.settings.current_pattern),
           ppqn_rule_(tk.ctx.settings.timebase_index == 0) {}
     int run();
@@ -56,7 +55,7 @@ private:
     void store();
     const gfx::Rect& button(int i) const { return tk_.dbox.br[i]; }
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Context& ctx_;
     int edited_;
     const bool ppqn_rule_;
@@ -80,23 +79,23 @@ void MetricDesignDialog::take_copies() {
 }
 
 void MetricDesignDialog::layout() {
-    ui::dbox_open(tk_, kButtonCount, 26, 33, 694, 326);
+    ui::dbox_open(tk_, kMetricButtons, 26, 33, 694, 326);
     for (int i = 0; i < kPatternCount; ++i) {
         const int dx = 24 * (i % 5);
         const int dy = 15 * (i / 5);
-        ui::dbox_button(tk_, kPatternFirst + i, 117 + dx, 236 - dy, 141 + dx, 251 - dy, std::to_string(i + 1));
+        ui::dbox_button(tk_, kMetricPatternFirst + i, 117 + dx, 236 - dy, 141 + dx, 251 - dy, std::to_string(i + 1));
     }
     layout_meter_rows(tk_, kMeterFirst, 452, 238, 160);
-    ui::dbox_button(tk_, kNameField, 66, 274, 288, 289, "");
+    ui::dbox_button(tk_, kMetricNameField, 66, 274, 288, 289, "");
     ui::dbox_button(tk_, kStartTimes, 299, 184, 314, 193, "");
     ui::dbox_button(tk_, kDurations, 299, 170, 314, 179, "");
-    ui::dbox_button(tk_, kCancel, 275, 53, 355, 70, "Cancel");
-    ui::dbox_button(tk_, kOk, 365, 53, 445, 70, "OK");
+    ui::dbox_button(tk_, kMetricCancel, 275, 53, 355, 70, "Cancel");
+    ui::dbox_button(tk_, kMetricOk, 365, 53, 445, 70, "OK");
 }
 
 void MetricDesignDialog::draw() {
     layout();
-    ui::dbox_draw(tk_, 1, kFrame, kTitle);
+    ui::dbox_draw(tk_, 1, ui::kDialogFrames, kMetricTitle);
     ui::draw_text(tk_, 117, 255, "Pattern");
     ui::frame_box(tk_, gfx::Rect(111, 95, 244, 267), 2);
     ui::draw_text(tk_, 453, 255, "Beats per Measure");
@@ -105,11 +104,11 @@ void MetricDesignDialog::draw() {
     ui::draw_text(tk_, 290, 201, "Rescale...");
     ui::draw_text(tk_, 321, 185, "Start Times");
     ui::draw_text(tk_, 321, 171, "Durations");
-    ui::invert_inside(tk_, button(kPatternFirst + edited_));
-    ui::fill_inside(tk_, kNameShadow, gfx::PATTERN_SOLID);
-    ui::frame_box(tk_, kNameShadow, 1);
-    ui::erase_box(tk_, button(kNameField));
-    ui::frame_box(tk_, button(kNameField), 1);
+    ui::invert_inside(tk_, button(kMetricPatternFirst + edited_));
+    ui::fill_inside(tk_, kMetricNameShadow, gfx::PATTERN_SOLID);
+    ui::frame_box(tk_, kMetricNameShadow, 1);
+    ui::erase_box(tk_, button(kMetricNameField));
+    ui::frame_box(tk_, button(kMetricNameField), 1);
     draw_name();
     draw_rows();
     draw_options();
@@ -117,7 +116,7 @@ void MetricDesignDialog::draw() {
 
 void MetricDesignDialog::draw_name() {
     const Name& name = names_[edited_];
-    ui::draw_field(tk_, button(kNameField), std::string_view(name.data(), ::strnlen(name.data(), name.size())));
+    ui::draw_field(tk_, button(kMetricNameField), std::string_view(name.data(), ::strnlen(name.data(), name.size())));
 }
 
 void MetricDesignDialog::draw_options() {
@@ -127,15 +126,15 @@ void MetricDesignDialog::draw_options() {
 
 void MetricDesignDialog::choose(int p) {
     if (p == edited_) return;
-    ui::invert_inside(tk_, button(kPatternFirst + edited_));
+    ui::invert_inside(tk_, button(kMetricPatternFirst + edited_));
     edited_ = p;
-    ui::invert_inside(tk_, button(kPatternFirst + edited_));
+    ui::invert_inside(tk_, button(kMetricPatternFirst + edited_));
     draw_name();
     draw_rows();
 }
 
 void MetricDesignDialog::edit_name() {
-    edit_name_field(tk_, button(kNameField), names_[edited_]);
+    edit_name_field(tk_, button(kMetricNameField), names_[edited_]);
     draw_name();
 }
 
@@ -153,10 +152,10 @@ int MetricDesignDialog::run() {
     const auto on_event = [this](const ui::DialogEvent& e) {
         if (!e.click || e.hit < 0) return;
         if (e.hit < kMeterFirst) {
-            choose(e.hit - kPatternFirst);
-        } else if (e.hit < kNameField) {
+            choose(e.hit - kMetricPatternFirst);
+        } else if (e.hit < kMetricNameField) {
             click_meter_rows(tk_, kMeterFirst, e.hit, beats_[edited_], divisions_[edited_], ppqn_rule_);
-        } else if (e.hit == kNameField) {
+        } else if (e.hit == kMetricNameField) {
             edit_name();
         } else if (e.hit == kStartTimes || e.hit == kDurations) {
             int16_t& option = e.hit == kStartTimes ? ctx_.settings.rescale_starts : ctx_.settings.rescale_durations;
@@ -165,7 +164,7 @@ int MetricDesignDialog::run() {
             draw_options();
         }
     };
-    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] {
+    return ui::modal_dialog(tk_, kMetricOk, kMetricCancel, on_event, [this] {
         store();
         return kOkFlags;
     });
@@ -173,6 +172,6 @@ int MetricDesignDialog::run() {
 
 }  // namespace
 
-int metric_design_dialog(ui::Toolkit& tk) { return MetricDesignDialog(tk).run(); }
+int metric_design_dialog(ui::ProgramToolkit& tk) { return MetricDesignDialog(tk).run(); }
 
 }  // namespace kadenzo::pattern

@@ -3,7 +3,7 @@
 // rescaled or kept and clipped as the two "Rescale..." options say.
 #pragma once
 
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::pattern {
 
@@ -11,6 +11,6 @@ namespace kadenzo::pattern {
 // and returns the pattern page's redraw flags 48 (name box and grid);
 // "Cancel" (Esc) returns 0 and changes no pattern. The "Start Times" and
 // "Durations" options take effect at once, also when cancelled.
-int metric_design_dialog(ui::Toolkit& tk);
+int metric_design_dialog(ui::ProgramToolkit& tk);
 
 }  // namespace kadenzo::pattern

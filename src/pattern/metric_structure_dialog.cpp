@@ -18,7 +18,7 @@ constexpr bool kNoPpqnRule = false;
 
 }  // namespace
 
-int metric_structure_dialog(ui::Toolkit& tk) {
+int metric_structure_dialog(ui::ProgramToolkit& tk) {
     ImportSettings& import = tk.ctx.import;
     int beats = import.import_beats;
     int divisions = import.import_divisions;

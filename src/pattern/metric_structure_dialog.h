@@ -2,7 +2,7 @@
 // patterns it makes (import_beats, import_divisions).
 #pragma once
 
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::pattern {
 
@@ -12,6 +12,6 @@ namespace kadenzo::pattern {
 // values in ctx.import, sets work_changed and returns 1; "Cancel" or Escape
 // keeps them and returns 0. The dialog closes asking the page for no redraw
 // (the screen under it is put back).
-int metric_structure_dialog(ui::Toolkit& tk);
+int metric_structure_dialog(ui::ProgramToolkit& tk);
 
 }  // namespace kadenzo::pattern

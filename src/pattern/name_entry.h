@@ -9,14 +9,14 @@
 
 #include "gfx/rect.h"
 #include "ui/entry.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::pattern {
 
 // The name is edited in the field (at most N - 1 characters); an empty entry
 // keeps the old name.
 template <std::size_t N>
-void edit_name_field(ui::Toolkit& tk, const gfx::Rect& field, std::array<char, N>& name) {
+void edit_name_field(ui::ProgramToolkit& tk, const gfx::Rect& field, std::array<char, N>& name) {
     char text[N] = {};
     ui::textbox(tk, field, static_cast<int>(N) - 1, std::string_view(name.data(), ::strnlen(name.data(), N)), text);
     if (text[0] == '\0') return;

@@ -12,10 +12,11 @@
 #include "ui/dbox.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo::pattern {
 
-PatternPage::PatternPage(ui::Toolkit& tk, Playback& pb, PageServices services, PatternDialogs dialogs)
+PatternPage::PatternPage(ui::ProgramToolkit& tk, Playback& pb, PageServices services, PatternDialogs dialogs)
     : EditingPage(tk, PageId::pattern, pb, std::move(services)), dialogs_(std::move(dialogs)) {
     grid_ = grid_geometry(tk_.kit, current());
 }

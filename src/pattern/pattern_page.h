@@ -19,7 +19,7 @@
 #include "ui/commands.h"
 #include "ui/input.h"
 #include "ui/page_dialogs.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::pattern {
 
@@ -31,7 +31,7 @@ using PatternDialogs = ui::PageDialogs;
 
 class PatternPage final : public EditingPage {
 public:
-    PatternPage(ui::Toolkit& tk, Playback& pb, PageServices services, PatternDialogs dialogs = {});
+    PatternPage(ui::ProgramToolkit& tk, Playback& pb, PageServices services, PatternDialogs dialogs = {});
 
     // Draws what the flags name (-1 everything), inside rect or everywhere.
     void redraw(const gfx::Rect* rect, int flags) override;

@@ -12,6 +12,7 @@
 #include "ui/input.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_ids.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo::pattern {
 
@@ -88,11 +89,11 @@ struct PatternPage::CommandRows {
             C{pm::kEdit, pm::edit::kOffsetLine, alt_key('O'), [](P& p) { return p.run_edit(-1); }},
             C{pm::kEdit, pm::edit::kClearLine, alt_key('R'), [](P& p) { return p.run_edit(kClearLine); }},
             C{pm::kEdit, pm::edit::kSortLines, alt_key('Y'),
-              [](P& p) { return p.run_dialog([](ui::Toolkit& tk) { return sort_lines_dialog(tk); }); }},
+              [](P& p) { return p.run_dialog([](ui::ProgramToolkit& tk) { return sort_lines_dialog(tk); }); }},
             C{pm::kEdit, pm::edit::kCopyPattern, alt_key('Z'),
-              [](P& p) { return p.run_dialog([](ui::Toolkit& tk) { return copy_pattern_dialog(tk); }); }},
+              [](P& p) { return p.run_dialog([](ui::ProgramToolkit& tk) { return copy_pattern_dialog(tk); }); }},
             C{pm::kEdit, pm::edit::kClearPattern, alt_key('X'),
-              [](P& p) { return p.run_dialog([](ui::Toolkit& tk) { return clear_dialog(tk, ClearWhat::pattern); }); }},
+              [](P& p) { return p.run_dialog([](ui::ProgramToolkit& tk) { return clear_dialog(tk, ClearWhat::pattern); }); }},
         };
     }
 
@@ -169,8 +170,8 @@ ui::NextPage PatternPage::run_dialog(const PatternDialogs::Dialog& dialog) {
 // An Edit menu grid operation; kind -1 is "Offset a Line".
 ui::NextPage PatternPage::run_edit(int kind) {
     const CellAtPointer cell = [this] { return cell_at_pointer(); };
-    if (kind < 0) return run_dialog([cell](ui::Toolkit& tk) { return offset_line_dialog(tk, cell); });
-    return run_dialog([kind, cell](ui::Toolkit& tk) { return edit_by_click(tk, kind, cell); });
+    if (kind < 0) return run_dialog([cell](ui::ProgramToolkit& tk) { return offset_line_dialog(tk, cell); });
+    return run_dialog([kind, cell](ui::ProgramToolkit& tk) { return edit_by_click(tk, kind, cell); });
 }
 
 void PatternPage::set_loudness_index(int index) {

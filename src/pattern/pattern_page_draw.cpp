@@ -25,16 +25,6 @@ constexpr char kMarkerChar = 16;
 constexpr int kBallSize = 7;  // device pixels
 constexpr int kPlayPressedMs = 60;  // how long "Play" shows pressed
 
-void paint_device(gfx::Kit& kit, const gfx::DeviceRect& r, int colour, int pattern = gfx::PATTERN_SOLID,
-                  int back = 0) {
-    kit.set_pen(colour);
-    kit.set_back(back);
-    kit.set_transfer_mode(gfx::TRANSFER_REPLACE);
-    kit.fill_device(r, pattern);
-}
-
-void paint_logical(gfx::Kit& kit, const gfx::Rect& r, int colour) { paint_device(kit, kit.to_device(r), colour); }
-
 std::string number_text(int n) { return std::to_string(n); }
 
 std::string line_name(const PatternLine& line) {
@@ -46,7 +36,7 @@ std::string line_name(const PatternLine& line) {
 void PatternPage::redraw(const gfx::Rect* rect, int flags) {
     if (rect) {
         tk_.kit.set_clip(*rect);
-        paint_logical(tk_.kit, *rect, ctx().settings.color_unused);
+        ui::paint_logical(tk_.kit, *rect, ctx().settings.color_unused);
         draw_panels(rect);
         tk_.kit.reset_clip();
         if (flags == kRedrawAll) flags = 0;
@@ -58,7 +48,7 @@ void PatternPage::redraw(const gfx::Rect* rect, int flags) {
 void PatternPage::draw_screen(const gfx::Rect*, int flags) {
     if (flags == kRedrawAll) {
         ui::tick(tk_);
-        paint_logical(tk_.kit, gfx::full_screen(), ctx().settings.color_unused);
+        ui::paint_logical(tk_.kit, gfx::full_screen(), ctx().settings.color_unused);
         const gfx::Rect screen = gfx::full_screen();
         draw_panels(&screen);
         return;
@@ -183,7 +173,7 @@ void PatternPage::press_play() {
 
 void PatternPage::draw_name_box() {
     const gfx::Rect shadow = fixed_area(kAreaNameShadow), box = fixed_area(kAreaNameBox);
-    paint_logical(tk_.kit, shadow, tk_.color_foreground);
+    ui::paint_logical(tk_.kit, shadow, tk_.color_foreground);
     ui::erase_box(tk_, box);
     ui::frame_box(tk_, box, 1);
     const auto& name = current().name;
@@ -196,8 +186,8 @@ void PatternPage::draw_grid() {
     gfx::Kit& kit = tk_.kit;
     const gfx::DeviceRect area = kit.to_device(kGridArea);
     const int right = grid_.x[grid_.column_count];
-    paint_device(kit, {area.x1, area.y1, right, area.y2}, tk_.color_background);
-    if (right < area.x2) paint_device(kit, {right + 1, area.y1, area.x2, area.y2}, ctx().settings.color_unused);
+    ui::paint_device(kit, {area.x1, area.y1, right, area.y2}, tk_.color_background);
+    if (right < area.x2) ui::paint_device(kit, {right + 1, area.y1, area.x2, area.y2}, ctx().settings.color_unused);
     draw_grid_lines(0, grid_.column_count, 0, kLineCount);
     const Context& c = ctx();
     const int p = c.settings.current_pattern;
@@ -238,7 +228,7 @@ void PatternPage::draw_note(int line, int start, int length, int loudness) {
     const Settings& s = ctx().settings;
     const int k = std::clamp(loudness, 0, kLoudnessSteps - 1);
     gfx::Kit& kit = tk_.kit;
-    paint_device(kit, box, s.loudness_color[k], s.loudness_pattern[k], tk_.color_background);
+    ui::paint_device(kit, box, s.loudness_color[k], s.loudness_pattern[k], tk_.color_background);
     kit.set_pen(tk_.color_foreground);
     kit.set_pattern(gfx::PATTERN_SOLID);
     kit.frame_device(box);
@@ -250,7 +240,7 @@ void PatternPage::erase_cells(int line, int first, int count) {
     const int last = std::clamp(first + count, 0, grid_.column_count);
     if (last <= first) return;
     ui::tick(tk_);
-    paint_device(tk_.kit, {grid_.x[first], grid_.y[line], grid_.x[last], grid_.y[line + 1]}, tk_.color_background);
+    ui::paint_device(tk_.kit, {grid_.x[first], grid_.y[line], grid_.x[last], grid_.y[line + 1]}, tk_.color_background);
     draw_grid_lines(first, last, line, line + 1);
 }
 
@@ -318,7 +308,7 @@ void PatternPage::draw_ball(const MarkerSpot& spot, bool draw) {
     const int top = strip.y1 + (strip.height() - kBallSize) / 2;
     const gfx::DeviceRect ball{centre - kBallSize / 2, top, centre - kBallSize / 2 + kBallSize - 1, top + kBallSize - 1};
     if (!draw) {
-        paint_device(kit, ball, ctx().settings.color_unused);
+        ui::paint_device(kit, ball, ctx().settings.color_unused);
         return;
     }
     kit.set_pen(tk_.color_foreground);

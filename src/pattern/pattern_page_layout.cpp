@@ -69,7 +69,7 @@ int port_number(uint16_t mask) {
     return 0;
 }
 
-void register_areas(ui::Toolkit& tk) {
+void register_areas(ui::ProgramToolkit& tk) {
     ui::sbox_open(tk, kAreaCount);
     for (int id = 0; id < kAreaCount; ++id) {
         gfx::Rect r = fixed_area(id);
@@ -79,7 +79,7 @@ void register_areas(ui::Toolkit& tk) {
     }
 }
 
-void place_line_cells(ui::Toolkit& tk, int mode) {
+void place_line_cells(ui::ProgramToolkit& tk, int mode) {
     for (int r = 0; r < kLineCount; ++r) {
         if (const LineCell c = first_cell(mode, r); c.shown)
             ui::sbox_rect(tk, kAreaFirstCell + r, c.rect.x1, c.rect.y1, c.rect.x2, c.rect.y2);

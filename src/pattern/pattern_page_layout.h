@@ -7,7 +7,7 @@
 
 #include "gfx/rect.h"
 #include "pattern/line_info.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::pattern {
 
@@ -61,8 +61,8 @@ gfx::Rect initial_second_cell(int r);
 int port_number(uint16_t mask);
 
 // Opens the page's 139 areas with their rectangles.
-void register_areas(ui::Toolkit& tk);
+void register_areas(ui::ProgramToolkit& tk);
 // Moves the value cells (areas 77..116) to the ones of `mode`.
-void place_line_cells(ui::Toolkit& tk, int mode);
+void place_line_cells(ui::ProgramToolkit& tk, int mode);
 
 }  // namespace kadenzo::pattern

@@ -20,6 +20,7 @@
 #include "ui/menu_bar.h"
 #include "ui/menu_ids.h"
 #include "ui/menu_rules.h"
+#include "ui/menu_track.h"
 #include "ui/pointer_path.h"
 #include "ui/messages.h"
 
@@ -30,7 +31,7 @@ namespace {
 // Follows the pointer while `button` stays down, calling `moved` after every
 // read; ends at the release (or when the input ends).
 template <class F>
-void while_held(ui::Toolkit& tk, int button, F moved) {
+void while_held(ui::ProgramToolkit& tk, int button, F moved) {
     for (;;) {
         if (ui::quit_requested(tk)) return;
         ui::idle(tk);
@@ -219,7 +220,7 @@ ui::NextPage PatternPage::right_click(int id) {
     if (id < kAreaMarker || id == kAreaNameShadow || id == kAreaNameBox) return run_dialog(dialogs_.scalings);
     if (id < kAreaCopyTo) return run_dialog(dialogs_.loudness);
     if (id >= kAreaFirstCell && id < kAreaBallStrip) return run_dialog(dialogs_.kit_editor);
-    if (id == kAreaCopyTo) return run_dialog([](ui::Toolkit& tk) { return copy_pattern_dialog(tk); });
+    if (id == kAreaCopyTo) return run_dialog([](ui::ProgramToolkit& tk) { return copy_pattern_dialog(tk); });
     return ui::kStay;
 }
 

@@ -53,7 +53,7 @@ bool has_fine_patterns(const Context& ctx) {
 
 class ClockDialog {
 public:
-    ClockDialog(ui::Toolkit& tk, Playback& pb)
+    ClockDialog(ui::ProgramToolkit& tk, Playback& pb)
         : tk_(tk), pb_(pb), s_(tk.ctx.settings), source_(source_of(pb)),
           index_(std::clamp<int>(s_.timebase_index, 0, kTimebaseCount - 1)), fine_(has_fine_patterns(tk.ctx)),
           master_(pb.sync.timebase_master) {}
@@ -70,7 +70,7 @@ private:
     void choose_index(int index);
     bool store();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Playback& pb_;
     Settings& s_;
     int source_;
@@ -217,9 +217,9 @@ int ClockDialog::run() {
 
 }  // namespace
 
-int clock_dialog(ui::Toolkit& tk, Playback& pb) { return ClockDialog(tk, pb).run(); }
+int clock_dialog(ui::ProgramToolkit& tk, Playback& pb) { return ClockDialog(tk, pb).run(); }
 
-void draw_link_peers(ui::Toolkit& tk, Playback& pb, int unused_colour) {
+void draw_link_peers(ui::ProgramToolkit& tk, Playback& pb, int unused_colour) {
     const int peers = link_peers_to_show(pb);
     pb.sync.peers_shown = peers;
     if (peers < 0) {

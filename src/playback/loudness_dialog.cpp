@@ -20,14 +20,14 @@ constexpr int kSampleFirst = kSelectorFirst + kLoudnessSteps;
 constexpr int kValueFirst = kSampleFirst + kLoudnessSteps;
 constexpr int kColourFirst = kValueFirst + kLoudnessSteps;
 constexpr int kPatternFirst = kColourFirst + ui::kColourCount;
-constexpr int kCancel = kPatternFirst + ui::kFillPatternCount;
-constexpr int kOk = kCancel + 1;
+constexpr int kLoudnessCancel = kPatternFirst + ui::kFillPatternCount;
+constexpr int kLoudnessOk = kLoudnessCancel + 1;
 constexpr int kNotesFlags = kRedrawGrid | kRedrawSwatches;
 constexpr int kShowFill = 3;
 
 class LoudnessDialog {
 public:
-    explicit LoudnessDialog(ui::Toolkit& tk)
+    explicit LoudnessDialog(ui::ProgramToolkit& tk)
         : tk_(tk), s_(tk.ctx.settings), values_(s_.loudness_table), colours_(s_.loudness_color),
           patterns_(s_.loudness_pattern) {}
     int run();
@@ -39,7 +39,7 @@ private:
     void choose(int row);
     int store();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Settings& s_;
     std::array<int16_t, kLoudnessSteps> values_;
     std::array<int16_t, kLoudnessSteps> colours_;
@@ -48,7 +48,7 @@ private:
 };
 
 void LoudnessDialog::draw() {
-    ui::dbox_open(tk_, kOk + 1, 40, 30, 680, 320);
+    ui::dbox_open(tk_, kLoudnessOk + 1, 40, 30, 680, 320);
     for (int k = 0; k < kLoudnessSteps; ++k) {
         const int y1 = 262 - 16 * k;
         ui::dbox_button(tk_, kSelectorFirst + k, 60, y1, 75, y1 + 13, "");
@@ -57,8 +57,8 @@ void LoudnessDialog::draw() {
     }
     ui::place_button_grid(tk_, kColourFirst, ui::kColourCount, 4, gfx::Rect(230, 262, 270, 274), 44, 15);
     ui::place_button_grid(tk_, kPatternFirst, ui::kFillPatternCount, 4, gfx::Rect(440, 262, 480, 274), 44, 15);
-    ui::dbox_button(tk_, kCancel, 230, 50, 310, 67, "Cancel");
-    ui::dbox_button(tk_, kOk, 410, 50, 490, 67, "OK");
+    ui::dbox_button(tk_, kLoudnessCancel, 230, 50, 310, 67, "Cancel");
+    ui::dbox_button(tk_, kLoudnessOk, 410, 50, 490, 67, "OK");
     ui::dbox_draw(tk_, 1, 3, "Loudness Information");
     ui::draw_text(tk_, 80, 284, "Loudness");
     ui::draw_text(tk_, 150, 284, "Value");
@@ -99,16 +99,16 @@ int LoudnessDialog::run() {
         } else if (e.hit < kPatternFirst) {
             colours_[row_] = static_cast<int16_t>(e.hit - kColourFirst);
             paint_sample(row_);
-        } else if (e.hit < kCancel) {
+        } else if (e.hit < kLoudnessCancel) {
             patterns_[row_] = static_cast<int16_t>(e.hit - kPatternFirst);
             paint_sample(row_);
         }
     };
-    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] { return store(); });
+    return ui::modal_dialog(tk_, kLoudnessOk, kLoudnessCancel, on_event, [this] { return store(); });
 }
 
 }  // namespace
 
-int loudness_dialog(ui::Toolkit& tk) { return LoudnessDialog(tk).run(); }
+int loudness_dialog(ui::ProgramToolkit& tk) { return LoudnessDialog(tk).run(); }
 
 }  // namespace kadenzo

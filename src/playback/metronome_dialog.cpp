@@ -19,8 +19,8 @@ constexpr int kPort = 1;
 constexpr int kChannel = 2;
 constexpr int kKey = 3;
 constexpr int kVelocity = 4;
-constexpr int kCancel = 5;
-constexpr int kOk = 6;
+constexpr int kMetronomeCancel = 5;
+constexpr int kMetronomeOk = 6;
 
 struct ValueCell {
     const char* label;
@@ -31,21 +31,21 @@ constexpr std::array<ValueCell, 4> kCells{{{"Port", 2, 1}, {"Channel", 2, 1}, {"
 
 }  // namespace
 
-int metronome_dialog(ui::Toolkit& tk) {
+int metronome_dialog(ui::ProgramToolkit& tk) {
     MetronomeSettings& m = tk.ctx.metronome;
     int on = m.metronome_on != 0 ? 1 : 0;
     std::array<int, 4> values{lowest_port(m.metronome_ports), m.metronome_channel + 1, m.metronome_key,
                               m.metronome_velocity};
     const std::array<int, 4> highs{output_port_count(tk.ctx), 16, 127, 127};
 
-    ui::dbox_open(tk, kOk + 1, 230, 100, 490, 280);
+    ui::dbox_open(tk, kMetronomeOk + 1, 230, 100, 490, 280);
     ui::dbox_button(tk, kOn, 260, 236, 276, 248, "");
     for (int i = 0; i < 4; ++i) {
         const int y1 = 205 - 20 * i;
         ui::dbox_button(tk, kPort + i, 380, y1, 420, y1 + 15, std::to_string(values[i]));
     }
-    ui::dbox_button(tk, kCancel, 250, 115, 330, 132, "Cancel");
-    ui::dbox_button(tk, kOk, 390, 115, 470, 132, "OK");
+    ui::dbox_button(tk, kMetronomeCancel, 250, 115, 330, 132, "Cancel");
+    ui::dbox_button(tk, kMetronomeOk, 390, 115, 470, 132, "OK");
     ui::dbox_draw(tk, 1, 3, "MIDI Metronome Settings");
     ui::draw_options(tk, kOn, 1, on ? 0 : -1);
     ui::draw_text(tk, 284, 238, "Metronome On");
@@ -61,7 +61,7 @@ int metronome_dialog(ui::Toolkit& tk) {
             values[i] = ui::edit_value(tk, e.hit, values[i], kCells[i].low, highs[i], kCells[i].maxchar);
         }
     };
-    return ui::modal_dialog(tk, kOk, kCancel, on_event, [&] {
+    return ui::modal_dialog(tk, kMetronomeOk, kMetronomeCancel, on_event, [&] {
         m.metronome_on = static_cast<uint8_t>(on);
         m.metronome_ports = static_cast<uint16_t>(1u << (values[0] - 1));
         m.metronome_channel = static_cast<uint8_t>(values[1] - 1);

@@ -10,7 +10,7 @@
 
 #include "core/context.h"
 #include "core/fatal.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
@@ -44,7 +44,7 @@ class PatternChoice {
 public:
     static constexpr int kButtons = kPatternCount + 1;
 
-    PatternChoice(ui::Toolkit& tk, std::vector<PatternName>& names, int first, int pattern)
+    PatternChoice(ui::ProgramToolkit& tk, std::vector<PatternName>& names, int first, int pattern)
         : tk_(tk), names_(names), first_(first), pattern_(pattern) {}
 
     int pattern() const { return pattern_; }
@@ -61,7 +61,7 @@ private:
     const gfx::Rect& name_cell() const { return tk_.dbox.br[first_ + kPatternCount]; }
     void draw_name();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     std::vector<PatternName>& names_;
     int first_;
     int pattern_;

@@ -22,11 +22,11 @@ namespace {
 
 constexpr int kChoice = 0;
 constexpr int kCellFirst = PatternChoice::kButtons;  // row r, column c: kCellFirst + 3 r + c
-constexpr int kColumns = 3;                          // port, channel, program
-constexpr int kSend = kCellFirst + kColumns * kProgramSetSize;
+constexpr int kSetColumns = 3;                          // port, channel, program
+constexpr int kSend = kCellFirst + kSetColumns * kProgramSetSize;
 constexpr int kClear = kSend + 1;
-constexpr int kCancel = kClear + 1;
-constexpr int kOk = kCancel + 1;
+constexpr int kSetsCancel = kClear + 1;
+constexpr int kSetsOk = kSetsCancel + 1;
 // How long "Send" stays pressed after the last message.
 constexpr auto kSendPause = std::chrono::milliseconds(150);
 
@@ -37,7 +37,7 @@ struct ColumnInfo {
     int x1, x2;
     int maxchar;
 };
-constexpr std::array<ColumnInfo, kColumns> kColumnInfo{
+constexpr std::array<ColumnInfo, kSetColumns> kColumnInfo{
     {{"Port", 375, 410, 2}, {"Chan", 425, 460, 2}, {"Prog", 475, 515, 3}}};
 
 // A pattern's set as the dialog shows it: ports and channels from 1,
@@ -62,7 +62,7 @@ Row programs_of(const Pattern& q) {
 
 class ProgramSetsDialog {
 public:
-    ProgramSetsDialog(ui::Toolkit& tk, Playback& pb, int p);
+    ProgramSetsDialog(ui::ProgramToolkit& tk, Playback& pb, int p);
     int run();
 
 private:
@@ -78,7 +78,7 @@ private:
     void clear();
     void store();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     Playback& pb_;
     std::vector<PatternName> names_;
     std::vector<Row> ports_, chans_, progs_;
@@ -86,7 +86,7 @@ private:
     int port_count_;
 };
 
-ProgramSetsDialog::ProgramSetsDialog(ui::Toolkit& tk, Playback& pb, int p)
+ProgramSetsDialog::ProgramSetsDialog(ui::ProgramToolkit& tk, Playback& pb, int p)
     : tk_(tk), pb_(pb),
       names_(copy_per_pattern<PatternName>(tk.ctx, "Out of memory: [psetbox.c: n_name]",
                                            [](const Pattern& q) { return q.name; })),
@@ -96,19 +96,19 @@ ProgramSetsDialog::ProgramSetsDialog(ui::Toolkit& tk, Playback& pb, int p)
       choice_(tk, names_, kChoice, std::clamp(p, 0, kPatternCount - 1)), port_count_(output_port_count(tk.ctx)) {}
 
 void ProgramSetsDialog::draw() {
-    ui::dbox_open(tk_, kOk + 1, 30, 20, 690, 330);
+    ui::dbox_open(tk_, kSetsOk + 1, 30, 20, 690, 330);
     choice_.place(55, 290);
     for (int r = 0; r < kProgramSetSize; ++r) {
         const int y1 = 268 - 13 * r;
-        for (int c = 0; c < kColumns; ++c)
-            ui::dbox_button(tk_, kCellFirst + kColumns * r + c, kColumnInfo[c].x1, y1, kColumnInfo[c].x2, y1 + 12, "");
+        for (int c = 0; c < kSetColumns; ++c)
+            ui::dbox_button(tk_, kCellFirst + kSetColumns * r + c, kColumnInfo[c].x1, y1, kColumnInfo[c].x2, y1 + 12, "");
     }
     ui::dbox_button(tk_, kSend, 200, 35, 270, 52, "Send");
     ui::dbox_button(tk_, kClear, 290, 35, 360, 52, "Clear");
-    ui::dbox_button(tk_, kCancel, 440, 35, 520, 52, "Cancel");
-    ui::dbox_button(tk_, kOk, 540, 35, 620, 52, "OK");
+    ui::dbox_button(tk_, kSetsCancel, 440, 35, 520, 52, "Cancel");
+    ui::dbox_button(tk_, kSetsOk, 540, 35, 620, 52, "OK");
     ui::dbox_draw(tk_, 1, 3, "Edit Program Sets");
-    for (int c = 0; c < kColumns; ++c) ui::draw_text(tk_, kColumnInfo[c].x1 + 2, 285, kColumnInfo[c].heading);
+    for (int c = 0; c < kSetColumns; ++c) ui::draw_text(tk_, kColumnInfo[c].x1 + 2, 285, kColumnInfo[c].heading);
     for (int r = 0; r < kProgramSetSize; ++r) ui::draw_text(tk_, 340, 271 - 13 * r, std::to_string(r + 1));
     choice_.draw();
     show_values();
@@ -116,7 +116,7 @@ void ProgramSetsDialog::draw() {
 
 void ProgramSetsDialog::show_values() {
     for (int r = 0; r < kProgramSetSize; ++r)
-        for (int c = 0; c < kColumns; ++c) ui::dbox_number(tk_, column(c)[r], kCellFirst + kColumns * r + c);
+        for (int c = 0; c < kSetColumns; ++c) ui::dbox_number(tk_, column(c)[r], kCellFirst + kSetColumns * r + c);
 }
 
 // The rows with a program, in order, to the interface; the button stays
@@ -169,8 +169,8 @@ int ProgramSetsDialog::run() {
         if (choice_.click(e.hit, changed)) {
             if (changed) show_values();
         } else if (e.hit >= kCellFirst && e.hit < kSend) {
-            const int r = (e.hit - kCellFirst) / kColumns;
-            const int c = (e.hit - kCellFirst) % kColumns;
+            const int r = (e.hit - kCellFirst) / kSetColumns;
+            const int c = (e.hit - kCellFirst) % kSetColumns;
             column(c)[r] = ui::edit_value(tk_, e.hit, column(c)[r], c == 2 ? 0 : 1, high(c), kColumnInfo[c].maxchar);
         } else if (e.hit == kSend) {
             send();
@@ -178,7 +178,7 @@ int ProgramSetsDialog::run() {
             clear();
         }
     };
-    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] {
+    return ui::modal_dialog(tk_, kSetsOk, kSetsCancel, on_event, [this] {
         store();
         return kRedrawNames;
     });
@@ -186,6 +186,6 @@ int ProgramSetsDialog::run() {
 
 }  // namespace
 
-int program_sets_dialog(ui::Toolkit& tk, Playback& pb, int p) { return ProgramSetsDialog(tk, pb, p).run(); }
+int program_sets_dialog(ui::ProgramToolkit& tk, Playback& pb, int p) { return ProgramSetsDialog(tk, pb, p).run(); }
 
 }  // namespace kadenzo

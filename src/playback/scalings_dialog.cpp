@@ -19,12 +19,12 @@ namespace kadenzo {
 
 namespace {
 
-constexpr int kChoice = 0;
+constexpr int kScalingsChoice = 0;
 constexpr int kTranspose = PatternChoice::kButtons;
 constexpr int kOffset = kTranspose + 1;
 constexpr int kTempoScale = kOffset + 1;
-constexpr int kCancel = kTempoScale + 1;
-constexpr int kOk = kCancel + 1;
+constexpr int kScalingsCancel = kTempoScale + 1;
+constexpr int kScalingsOk = kScalingsCancel + 1;
 
 constexpr float kLowestScale = 0.001f;
 constexpr float kHighestScale = 99.999f;
@@ -43,7 +43,7 @@ std::string scale_text(float scale) {
 
 class ScalingsDialog {
 public:
-    ScalingsDialog(ui::Toolkit& tk, int p)
+    ScalingsDialog(ui::ProgramToolkit& tk, int p)
         : tk_(tk),
           names_(copy_per_pattern<PatternName>(tk.ctx, "Out of memory: [pinfobox.c: n_name]",
                                                [](const Pattern& q) { return q.name; })),
@@ -51,7 +51,7 @@ public:
                                             [](const Pattern& q) {
                                                 return Scaling{q.key_transpose, q.loudness_offset, q.tempo_scale};
                                             })),
-          choice_(tk, names_, kChoice, std::clamp(p, 0, kPatternCount - 1)) {}
+          choice_(tk, names_, kScalingsChoice, std::clamp(p, 0, kPatternCount - 1)) {}
     int run();
 
 private:
@@ -61,20 +61,20 @@ private:
     void edit_scale();
     void store();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     std::vector<PatternName> names_;
     std::vector<Scaling> values_;
     PatternChoice choice_;
 };
 
 void ScalingsDialog::draw() {
-    ui::dbox_open(tk_, kOk + 1, 120, 50, 600, 310);
+    ui::dbox_open(tk_, kScalingsOk + 1, 120, 50, 600, 310);
     choice_.place(145, 270);
     ui::dbox_button(tk_, kTranspose, 510, 225, 570, 240, "");
     ui::dbox_button(tk_, kOffset, 510, 195, 570, 210, "");
     ui::dbox_button(tk_, kTempoScale, 510, 165, 570, 180, "");
-    ui::dbox_button(tk_, kCancel, 250, 65, 330, 82, "Cancel");
-    ui::dbox_button(tk_, kOk, 390, 65, 470, 82, "OK");
+    ui::dbox_button(tk_, kScalingsCancel, 250, 65, 330, 82, "Cancel");
+    ui::dbox_button(tk_, kScalingsOk, 390, 65, 470, 82, "OK");
     ui::dbox_draw(tk_, 1, 3, "Edit Pattern Scalings");
     ui::draw_text(tk_, 380, 229, "Key Transpose");
     ui::draw_text(tk_, 380, 199, "Loudness Offset");
@@ -124,7 +124,7 @@ int ScalingsDialog::run() {
             edit_scale();
         }
     };
-    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] {
+    return ui::modal_dialog(tk_, kScalingsOk, kScalingsCancel, on_event, [this] {
         store();
         return kRedrawNames;
     });
@@ -132,6 +132,6 @@ int ScalingsDialog::run() {
 
 }  // namespace
 
-int scalings_dialog(ui::Toolkit& tk, int p) { return ScalingsDialog(tk, p).run(); }
+int scalings_dialog(ui::ProgramToolkit& tk, int p) { return ScalingsDialog(tk, p).run(); }
 
 }  // namespace kadenzo

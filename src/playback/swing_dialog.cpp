@@ -24,10 +24,10 @@ namespace kadenzo {
 
 namespace {
 
-constexpr int kChoice = 0;
+constexpr int kSwingChoice = 0;
 constexpr int kSwingFirst = PatternChoice::kButtons;
-constexpr int kCancel = kSwingFirst + kSwingSteps;
-constexpr int kOk = kCancel + 1;
+constexpr int kSwingCancel = kSwingFirst + kSwingSteps;
+constexpr int kSwingOk = kSwingCancel + 1;
 constexpr int kLowestSwing = 10;
 constexpr int kHighestSwing = 90;
 
@@ -43,14 +43,14 @@ gfx::Rect marker_cell(const gfx::Rect& swing_button) {
 
 class SwingDialog {
 public:
-    SwingDialog(ui::Toolkit& tk, int p)
+    SwingDialog(ui::ProgramToolkit& tk, int p)
         : tk_(tk), table_(tk.ctx.settings.swing_table),
           names_(copy_per_pattern<PatternName>(tk.ctx, "Out of memory: [swingbox.c: n_name]",
                                                [](const Pattern& q) { return q.name; })),
           indexes_(copy_per_pattern<int>(
               tk.ctx, "Out of memory: [swingbox.c: n_name]",
               [](const Pattern& q) { return std::clamp<int>(q.swing_index, 0, kSwingSteps - 1); })),
-          choice_(tk, names_, kChoice, std::clamp(p, 0, kPatternCount - 1)) {}
+          choice_(tk, names_, kSwingChoice, std::clamp(p, 0, kPatternCount - 1)) {}
     int run();
 
 private:
@@ -62,7 +62,7 @@ private:
     // 32 when a name changed, else 0.
     int store();
 
-    ui::Toolkit& tk_;
+    ui::ProgramToolkit& tk_;
     std::array<int16_t, kSwingSteps> table_;
     std::vector<PatternName> names_;
     std::vector<int> indexes_;
@@ -70,14 +70,14 @@ private:
 };
 
 void SwingDialog::draw() {
-    ui::dbox_open(tk_, kOk + 1, 120, 40, 600, 320);
+    ui::dbox_open(tk_, kSwingOk + 1, 120, 40, 600, 320);
     choice_.place(145, 280);
     for (int k = 0; k < kSwingSteps; ++k) {
         const int y1 = 255 - 15 * k;
         ui::dbox_button(tk_, kSwingFirst + k, 440, y1, 500, y1 + 15, percent_text(table_[k]));
     }
-    ui::dbox_button(tk_, kCancel, 250, 55, 330, 72, "Cancel");
-    ui::dbox_button(tk_, kOk, 390, 55, 470, 72, "OK");
+    ui::dbox_button(tk_, kSwingCancel, 250, 55, 330, 72, "Cancel");
+    ui::dbox_button(tk_, kSwingOk, 390, 55, 470, 72, "OK");
     ui::dbox_draw(tk_, 1, 3, "Swing Settings");
     ui::draw_text(tk_, 450, 288, "Swing");
     ui::draw_text(tk_, 442, 276, "Percent");
@@ -116,7 +116,7 @@ int SwingDialog::store() {
 int SwingDialog::run() {
     draw();
     const auto on_event = [this](const ui::DialogEvent& e) {
-        const bool on_swing = e.hit >= kSwingFirst && e.hit < kCancel;
+        const bool on_swing = e.hit >= kSwingFirst && e.hit < kSwingCancel;
         if (e.right && on_swing) edit_entry(e.hit - kSwingFirst);
         if (!e.click || e.hit < 0) return;
         bool changed = false;
@@ -127,11 +127,11 @@ int SwingDialog::run() {
             draw_markers();
         }
     };
-    return ui::modal_dialog(tk_, kOk, kCancel, on_event, [this] { return store(); });
+    return ui::modal_dialog(tk_, kSwingOk, kSwingCancel, on_event, [this] { return store(); });
 }
 
 }  // namespace
 
-int swing_dialog(ui::Toolkit& tk, int p) { return SwingDialog(tk, p).run(); }
+int swing_dialog(ui::ProgramToolkit& tk, int p) { return SwingDialog(tk, p).run(); }
 
 }  // namespace kadenzo

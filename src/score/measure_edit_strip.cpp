@@ -71,7 +71,7 @@ CountRange count_range(const Context& ctx, int kind) {
     }
 }
 
-void draw_strip(ui::Toolkit& tk, const StripText& text, int count) {
+void draw_strip(ui::ProgramToolkit& tk, const StripText& text, int count) {
     ui::dbox_open(tk, 2, 118, 282, 634, 345);
     ui::dbox_button(tk, kCount, 149, 298, 189, 313, "");
     ui::dbox_button(tk, kCancel, 535, 297, 619, 314, "Cancel");
@@ -85,7 +85,7 @@ void draw_strip(ui::Toolkit& tk, const StripText& text, int count) {
 
 // The count typed into its button, cut to an integer and clamped to the
 // kind's range; shown again when the clamp changed it.
-int edit_count(ui::Toolkit& tk, int kind, int count, const CountRange& range) {
+int edit_count(ui::ProgramToolkit& tk, int kind, int count, const CountRange& range) {
     const int no_minus = kind == kStripOffset ? 0 : 1;
     const double typed = *ui::numbox(tk, tk.dbox.br[kCount], 3, count, 0, no_minus, 0);
     int v = static_cast<int>(std::clamp(std::trunc(typed), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
@@ -95,7 +95,7 @@ int edit_count(ui::Toolkit& tk, int kind, int count, const CountRange& range) {
 
 }  // namespace
 
-int measure_edit_strip(ui::Toolkit& tk, int kind, const StripClick& on_page_click) {
+int measure_edit_strip(ui::ProgramToolkit& tk, int kind, const StripClick& on_page_click) {
     if (kind < kStripInsert || kind > kStripAppend) return 0;
     const CountRange range = count_range(tk.ctx, kind);
     int count = range.refused ? 0 : range.initial;

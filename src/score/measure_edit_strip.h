@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
@@ -25,6 +25,6 @@ using StripClick = std::function<int(int count)>;
 
 // Runs the strip of `kind`; returns through dbox_close with the flags the
 // click gave, 0 when the strip was cancelled.
-int measure_edit_strip(ui::Toolkit& tk, int kind, const StripClick& on_page_click);
+int measure_edit_strip(ui::ProgramToolkit& tk, int kind, const StripClick& on_page_click);
 
 }  // namespace kadenzo

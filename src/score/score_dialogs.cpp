@@ -45,7 +45,7 @@ void move_range_mark(ui::MenuBar& mb, int old_mode, int mode) {
 
 }  // namespace
 
-int score_edit_strip(ui::Toolkit& tk, int kind, const ColumnAtPointer& column_at_pointer) {
+int score_edit_strip(ui::ProgramToolkit& tk, int kind, const ColumnAtPointer& column_at_pointer) {
     if (kind == kStripOffset) return 0;
     return measure_edit_strip(tk, kind, [&](int count) {
         const int column = column_at_pointer ? column_at_pointer() : -1;
@@ -55,7 +55,7 @@ int score_edit_strip(ui::Toolkit& tk, int kind, const ColumnAtPointer& column_at
     });
 }
 
-int section_dialog(ui::Toolkit& tk) {
+int section_dialog(ui::ProgramToolkit& tk) {
     constexpr int kFrom = 0, kTo = 1, kOk = 2, kCancel = 3;
     Context& ctx = tk.ctx;
     PlaySettings& ps = ctx.play_settings;
@@ -95,7 +95,7 @@ int section_dialog(ui::Toolkit& tk) {
     return 0;
 }
 
-int measure_numbers_dialog(ui::Toolkit& tk) {
+int measure_numbers_dialog(ui::ProgramToolkit& tk) {
     constexpr int kInterval = 0, kCancel = 1, kOk = 2;
     int interval = std::clamp<int>(tk.ctx.score.number_interval, 1, 999);
     ui::dbox_open(tk, 3, 184, 201, 570, 326);

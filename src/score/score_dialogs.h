@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/redraw_flags.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
@@ -19,13 +19,13 @@ using ColumnAtPointer = std::function<int()>;
 // The measure edit strip of a score kind (kStripInsert, kStripClear,
 // kStripDelete, kStripAppend): a count, then a click on a measure of the
 // grid acts there. 0x8000 after the action, 0 when cancelled or refused.
-int score_edit_strip(ui::Toolkit& tk, int kind, const ColumnAtPointer& column_at_pointer);
+int score_edit_strip(ui::ProgramToolkit& tk, int kind, const ColumnAtPointer& column_at_pointer);
 
 // "Set the Section to Play": on OK the section is stored and the play range
 // becomes "just Section" (mode 3, its mark moved in the Options menu). 0.
-int section_dialog(ui::Toolkit& tk);
+int section_dialog(ui::ProgramToolkit& tk);
 
 // "Display Measure Numbers": the interval 1..999; 0x2000 on OK, 0 on Cancel.
-int measure_numbers_dialog(ui::Toolkit& tk);
+int measure_numbers_dialog(ui::ProgramToolkit& tk);
 
 }  // namespace kadenzo

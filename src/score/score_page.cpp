@@ -10,10 +10,11 @@
 #include "ui/dbox.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo {
 
-ScorePage::ScorePage(ui::Toolkit& tk, Playback& pb, PageServices services, ui::PageDialogs dialogs)
+ScorePage::ScorePage(ui::ProgramToolkit& tk, Playback& pb, PageServices services, ui::PageDialogs dialogs)
     : EditingPage(tk, PageId::score, pb, std::move(services)), dialogs_(std::move(dialogs)) {
     grid_ = score_grid_geometry(tk_.kit);
     grid_area_ = score_grid_area(tk_.kit, grid_);

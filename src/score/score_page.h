@@ -15,13 +15,13 @@
 #include "score/score_page_layout.h"
 #include "ui/commands.h"
 #include "ui/page_dialogs.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
 class ScorePage final : public EditingPage {
 public:
-    ScorePage(ui::Toolkit& tk, Playback& pb, PageServices services, ui::PageDialogs dialogs = {});
+    ScorePage(ui::ProgramToolkit& tk, Playback& pb, PageServices services, ui::PageDialogs dialogs = {});
 
     // Sets current_page, builds the menu bar, the areas and the grid geometry.
     void score_build();

@@ -14,6 +14,7 @@
 #include "ui/input.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_ids.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo {
 
@@ -110,7 +111,7 @@ struct ScorePage::CommandRows {
             C{sm::kOptions, so::kPlayViewed, alt_digit_key(3), [](P& p) { p.set_range_mode(2); return p.shown(); }},
             C{sm::kOptions, so::kPlaySection, alt_digit_key(4), [](P& p) { p.set_range_mode(3); return p.shown(); }},
             C{sm::kOptions, so::kSetSection, alt_digit_key(5),
-              [](P& p) { return p.run_dialog([](ui::Toolkit& tk) { return section_dialog(tk); }); }},
+              [](P& p) { return p.run_dialog([](ui::ProgramToolkit& tk) { return section_dialog(tk); }); }},
             C{sm::kOptions, so::kLoop, alt_key('P'), [](P& p) { p.flip_loop(); return p.shown(); }},
             C{sm::kOptions, so::kAutoFill, alt_key('J'), [](P& p) { p.flip_auto_fill(); return p.shown(); }},
             C{sm::kOptions, so::kProgramSets, {}, [](P& p) { p.flip_program_sets(); return p.shown(); }},
@@ -123,7 +124,7 @@ struct ScorePage::CommandRows {
         namespace sd = sm::display;
         return std::array{
             C{sm::kDisplay, sd::kMeasureNumbers, ui::alt_key('N'),
-              [](P& p) { return p.run_dialog([](ui::Toolkit& tk) { return measure_numbers_dialog(tk); }); }},
+              [](P& p) { return p.run_dialog([](ui::ProgramToolkit& tk) { return measure_numbers_dialog(tk); }); }},
             C{sm::kDisplay, sd::kScrollDuringPlay, ui::alt_key('R'), [](P& p) { p.flip_follow(); return p.shown(); }},
             C{sm::kDisplay, sd::kDisplayColors, {}, [](P& p) { return p.run_dialog(p.dialogs_.display_colors); }},
             C{sm::kDisplay, sd::kPatternColors, {}, [](P& p) { return p.run_dialog(p.dialogs_.pattern_attributes); }},
@@ -162,7 +163,7 @@ ui::NextPage ScorePage::run_on_pattern(const ui::PageDialogs::Dialog& dialog, in
 }
 
 ui::NextPage ScorePage::run_strip(int kind) {
-    return run_dialog([this, kind](ui::Toolkit& tk) {
+    return run_dialog([this, kind](ui::ProgramToolkit& tk) {
         return score_edit_strip(tk, kind, [this] {
             int column = -1, row = -1;
             return grid_cell_at_pointer(column, row) ? column : -1;

@@ -22,14 +22,6 @@ namespace {
 constexpr int kMarkerWidth = 8;  // device pixels
 constexpr int kMarkerHeight = 6;
 
-void paint_device(gfx::Kit& kit, const gfx::DeviceRect& r, int colour, int pattern = gfx::PATTERN_SOLID,
-                  int back = 0) {
-    kit.set_pen(colour);
-    kit.set_back(back);
-    kit.set_transfer_mode(gfx::TRANSFER_REPLACE);
-    kit.fill_device(r, pattern);
-}
-
 // The four kinds of pattern the marks tell apart: drawn notes only, notes
 // and auto fill, auto fill only, empty.
 int pattern_type(const Pattern& p) {
@@ -63,7 +55,7 @@ void ScorePage::redraw(const gfx::Rect* rect, int flags) {
         return;
     }
     if (rect) {
-        paint_device(tk_.kit, tk_.kit.to_device(*rect), ctx().settings.color_unused);
+        ui::paint_device(tk_.kit, tk_.kit.to_device(*rect), ctx().settings.color_unused);
         flags |= frames_meeting(*rect);
         if (overlaps(*rect, tk_.sbox.br[kScoreMarkerStrip]) && pb_.marker_drawn.page == PageId::score)
             draw_marker_at(pb_.marker_drawn.position, true);
@@ -142,7 +134,7 @@ void ScorePage::column_mark(int column) {
     const int k = pattern_type(ctx().patterns[ctx().score.pat[ctx().score.first_measure + column]]);
     gfx::Kit& kit = tk_.kit;
     const gfx::DeviceRect box = grid_.mark(column, row);
-    paint_device(kit, box, s.type_color[k], s.type_pattern[k], tk_.color_background);
+    ui::paint_device(kit, box, s.type_color[k], s.type_pattern[k], tk_.color_background);
     kit.set_pen(tk_.color_foreground);
     kit.set_pattern(gfx::PATTERN_SOLID);
     kit.frame_device(box);
@@ -152,12 +144,12 @@ void ScorePage::column_unmark(int column) {
     const int row = mark_row(column);
     if (row < 0) return;
     ui::tick(tk_);
-    paint_device(tk_.kit, grid_.mark(column, row), tk_.color_background);
+    ui::paint_device(tk_.kit, grid_.mark(column, row), tk_.color_background);
 }
 
 void ScorePage::grid_draw() {
     ui::tick(tk_);
-    paint_device(tk_.kit, grid_.device(), tk_.color_background);
+    ui::paint_device(tk_.kit, grid_.device(), tk_.color_background);
     draw_grid_lines(0, kScoreColumns, 0, kScoreRows);
     for (int i = 0; i < kScoreColumns; ++i) column_mark(i);
     number_row();
@@ -179,7 +171,7 @@ void ScorePage::draw_grid_lines(int first, int last, int top, int bottom) {
 void ScorePage::number_row() {
     ui::tick(tk_);
     const gfx::Rect row = tk_.sbox.br[kScoreNumberRow];
-    paint_device(tk_.kit, tk_.kit.to_device(gfx::Rect(row.x1, row.y1, gfx::LOGICAL_WIDTH - 1, row.y2)),
+    ui::paint_device(tk_.kit, tk_.kit.to_device(gfx::Rect(row.x1, row.y1, gfx::LOGICAL_WIDTH - 1, row.y2)),
                  ctx().settings.color_unused);
     const Score& score = ctx().score;
     const int interval = std::max<int>(1, score.number_interval);
@@ -226,7 +218,7 @@ void ScorePage::hscroll(int d) {
     ui::tick(tk_);
     gfx::Kit& kit = tk_.kit;
     const gfx::Rect row = tk_.sbox.br[kScoreNumberRow];
-    paint_device(kit, kit.to_device(gfx::Rect(row.x1, row.y1, gfx::LOGICAL_WIDTH - 1, row.y2)),
+    ui::paint_device(kit, kit.to_device(gfx::Rect(row.x1, row.y1, gfx::LOGICAL_WIDTH - 1, row.y2)),
                  ctx().settings.color_unused);
     const gfx::DeviceRect clip = kit.clip_device();
     kit.set_clip_device(grid_.device());
@@ -325,7 +317,7 @@ void ScorePage::draw_marker_at(int column, bool draw) {
     const int cx = (grid_.x[column] + grid_.x[column + 1]) / 2;
     const int top = cell.y1 + (cell.height() - kMarkerHeight) / 2;
     const gfx::DeviceRect box{cx - kMarkerWidth / 2, top, cx - kMarkerWidth / 2 + kMarkerWidth - 1, top + kMarkerHeight - 1};
-    paint_device(kit, box, draw ? tk_.color_foreground : ctx().settings.color_unused);
+    ui::paint_device(kit, box, draw ? tk_.color_foreground : ctx().settings.color_unused);
 }
 
 void ScorePage::highlight(int area) { ui::invert_inside(tk_, tk_.sbox.br[area]); }

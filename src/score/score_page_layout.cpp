@@ -87,7 +87,7 @@ gfx::Rect vthumb_rect(const gfx::Rect& track, int first_row) {
     return gfx::Rect(track.x1 + 1, top - (kThumbHeight - 2), track.x2 - 1, top);
 }
 
-void register_score_areas(ui::Toolkit& tk, const ScoreGrid& grid) {
+void register_score_areas(ui::ProgramToolkit& tk, const ScoreGrid& grid) {
     ui::sbox_open(tk, kScoreAreaCount);
     for (int id = 0; id < kScoreAreaCount; ++id) {
         const gfx::Rect r = score_area(id, tk.kit, grid);

@@ -8,7 +8,7 @@
 
 #include "gfx/kit.h"
 #include "gfx/rect.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
@@ -75,6 +75,6 @@ gfx::Rect hthumb_rect(const gfx::Rect& track, int first_measure, int measure_cou
 gfx::Rect vthumb_rect(const gfx::Rect& track, int first_row);
 
 // Opens the page's 69 areas for the grid.
-void register_score_areas(ui::Toolkit& tk, const ScoreGrid& grid);
+void register_score_areas(ui::ProgramToolkit& tk, const ScoreGrid& grid);
 
 }  // namespace kadenzo

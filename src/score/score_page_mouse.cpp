@@ -14,6 +14,7 @@
 #include "ui/entry.h"
 #include "ui/input.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_track.h"
 #include "ui/pointer_path.h"
 
 namespace kadenzo {
@@ -49,7 +50,7 @@ int arrow_area(int part) {
 }
 
 // The part a press of `button` starts on, from the areas under the pointer.
-int press_part(const ui::Toolkit& tk, int button, bool internal_clock) {
+int press_part(const ui::ProgramToolkit& tk, int button, bool internal_clock) {
     const auto in = [&](int area) { return ui::mouse_in(tk, tk.sbox.br[area]) != 0; };
     const gfx::Rect hthumb = tk.sbox.br[kScoreHThumb];
     const gfx::Rect vthumb = tk.sbox.br[kScoreVThumb];

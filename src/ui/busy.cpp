@@ -51,11 +51,11 @@ void busy_poll(Toolkit& tk) {
 
 void busy_tick(Toolkit& tk) {
     BusyIndicator& b = tk.busy;
-    const bool two_colour = tk.ctx.settings.display_type == 1;
+    const bool two_colour = tk.host.display_type() == 1;
     for (int& cell : b.lit) {
         erase_box(tk, busy_cell(cell));
-        const int c = tk.ctx.lcg.next() % 8;
-        const int n = tk.ctx.lcg.next() % kBusyCells;
+        const int c = tk.host.random() % 8;
+        const int n = tk.host.random() % kBusyCells;
         const int colour = progress_colors(two_colour)[c];
         // paint_box frames the cell in the foreground colour.
         if (two_colour) {

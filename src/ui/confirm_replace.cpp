@@ -13,7 +13,7 @@ namespace kadenzo::ui {
 
 namespace {
 
-const gfx::Rect kBox(210, 188, 510, 288);
+const gfx::Rect kReplaceBox(210, 188, 510, 288);
 const gfx::Rect kYes(250, 210, 350, 227);
 const gfx::Rect kNo(370, 208, 470, 229);
 
@@ -24,7 +24,7 @@ bool file_exists(const std::string& path) {
 }
 
 void draw_question(Toolkit& tk, std::vector<uint8_t>& saved) {
-    save_under(tk, kBox, saved, 3);
+    save_under(tk, kReplaceBox, saved, 3);
     draw_text(tk, 261, 261, "That file already exists.");
     draw_text(tk, 257, 247, "Do you want to replace it?");
     frame_box(tk, kYes, 1);
@@ -55,9 +55,9 @@ int confirm_replace(Toolkit& tk, const std::string& path, int& redraw) {
     const int answer = wait_answer(tk);
     if (!saved.empty()) {
         tick(tk);
-        tk.kit.restore_rect(kBox, saved);
+        tk.kit.restore_rect(kReplaceBox, saved);
     } else {
-        erase_box(tk, kBox);
+        erase_box(tk, kReplaceBox);
         redraw = 1;
     }
     tick(tk);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <new>
 
-#include "core/fatal.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 
@@ -18,7 +17,7 @@ void allocate(Toolkit& tk, std::vector<T>& v, int count, const char* message) {
     try {
         v.assign(static_cast<std::size_t>(std::max(count, 0)), T{});
     } catch (const std::bad_alloc&) {
-        fatal(tk.ctx, message, true);
+        tk.host.fatal(message);
     }
 }
 
@@ -36,8 +35,8 @@ int lowest_hit(const Toolkit& tk, const std::vector<gfx::Rect>& rects) {
 }
 
 void redraw_page(Toolkit& tk, const gfx::Rect* rect, int flags) {
-    const int page = tk.ctx.settings.current_page;
-    if (page < 0 || page >= kPageCount || !tk.page_redraw[page]) return;
+    const int page = tk.host.current_page();
+    if (page < 0 || page >= std::ssize(tk.page_redraw) || !tk.page_redraw[page]) return;
     tk.page_redraw[page](rect, flags);
 }
 

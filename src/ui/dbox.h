@@ -1,6 +1,6 @@
 // Operations on the one modal dialog record (`dbox`) and on the clickable
 // areas of the page that is shown (`sbox`). Allocation failures end the
-// program through fatal with the emergency save.
+// program through the host's fatal, with the emergency save.
 #pragma once
 
 #include <string_view>
@@ -13,6 +13,9 @@ namespace kadenzo::ui {
 void dbox_open(Toolkit& tk, int count, int x1, int y1, int x2, int y2);
 // Button index's rectangle and label (at most 15 characters are kept).
 void dbox_button(Toolkit& tk, int index, int x1, int y1, int x2, int y2, std::string_view label);
+// How many times the program's dialogs frame their box (mode 1 of dbox_draw).
+inline constexpr int kDialogFrames = 3;
+
 // Mode 1 saves the screen under the box and frames it `border` times; other
 // modes leave the box to the caller. A title (when not null) goes in a
 // reversed band along the top; then every button is framed and labelled.

@@ -179,6 +179,15 @@ void option_button(Toolkit& tk, const gfx::Rect& r, int on) {
     kit.paint_round_rect(mark, std::max(radius - 1, 0), std::max(radius - 1, 0));
 }
 
+void paint_device(gfx::Kit& kit, const gfx::DeviceRect& r, int colour, int pattern, int back) {
+    kit.set_pen(colour);
+    kit.set_back(back);
+    kit.set_transfer_mode(gfx::TRANSFER_REPLACE);
+    kit.fill_device(r, pattern);
+}
+
+void paint_logical(gfx::Kit& kit, const gfx::Rect& r, int colour) { paint_device(kit, kit.to_device(r), colour); }
+
 void draw_line(Toolkit& tk, int x1, int y1, int x2, int y2) {
     Drawing d(tk);
     tk.kit.line(x1, y1, x2, y2);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/patterns.h"
 #include "gfx/rect.h"
 #include "ui/toolkit.h"
 
@@ -58,6 +59,12 @@ void grey_inside(Toolkit& tk, const gfx::Rect& r);
 void option_button(Toolkit& tk, const gfx::Rect& r, int on);
 // A one-pixel line from (x1, y1) to (x2, y2), both ends included.
 void draw_line(Toolkit& tk, int x1, int y1, int x2, int y2);
+// Device pixels in one colour, or in a fill pattern of it on `back`; no frame
+// and no pointer hiding (the pages paint their own backgrounds with these).
+void paint_device(gfx::Kit& kit, const gfx::DeviceRect& r, int colour, int pattern = gfx::PATTERN_SOLID,
+                  int back = 0);
+// The same for a rectangle in screen units.
+void paint_logical(gfx::Kit& kit, const gfx::Rect& r, int colour);
 // Text with its left end at x and its baseline at y.
 void draw_text(Toolkit& tk, int x, int y, std::string_view s);
 // Text centred across and up and down at (x, y), as a title in a bar.

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/fatal.h"
 #include "platform/keys.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -86,7 +85,7 @@ bool printable_key(int code) { return code >= 32 && code <= 126; }
 
 const double* numbox(Toolkit& tk, const gfx::Rect& r, int maxchar, double initial, int decimals, int no_minus,
                      int digits) {
-    if (maxchar < 1 || maxchar > 11) fatal(tk.ctx, "QAV: numbox() maxchar value not understood", true);
+    if (maxchar < 1 || maxchar > 11) tk.host.fatal("QAV: numbox() maxchar value not understood");
     invert_inside(tk, r);
     reversed_cursor(tk, r, label_end_x(tk, r, numbox_text(initial, decimals, digits)), true);
     std::string buf;
@@ -114,7 +113,7 @@ const double* numbox(Toolkit& tk, const gfx::Rect& r, int maxchar, double initia
 
 int textbox(Toolkit& tk, const gfx::Rect& r, int maxchar, std::string_view initial, std::span<char> result) {
     if (maxchar < 1 || result.size() < static_cast<std::size_t>(maxchar) + 1)
-        fatal(tk.ctx, "QAV: textbox() maxchar value not understood", true);
+        tk.host.fatal("QAV: textbox() maxchar value not understood");
     std::fill(result.begin(), result.end(), '\0');
     std::copy_n(initial.begin(), std::min<std::size_t>(initial.size(), maxchar), result.begin());
     draw_field(tk, r, result.data());
@@ -164,7 +163,7 @@ int textbox(Toolkit& tk, const gfx::Rect& r, int maxchar, std::string_view initi
 
 int getchar(Toolkit& tk, const gfx::Rect& r, int maxchar, std::span<char> s) {
     if (maxchar < 1 || s.size() < static_cast<std::size_t>(maxchar) + 1)
-        fatal(tk.ctx, "QAV: getchar() maxchar value not understood", true);
+        tk.host.fatal("QAV: getchar() maxchar value not understood");
     tick(tk);
     const std::size_t len = text_length(s);
     const std::string_view text(s.data(), len);

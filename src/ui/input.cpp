@@ -18,7 +18,7 @@ int64_t steady_ns() {
 
 }  // namespace
 
-void tick(Toolkit& tk) { tk.ctx.hooks.poll_tick(tk.ctx); }
+void tick(Toolkit& tk) { tk.host.poll_tick(); }
 
 void present(Toolkit& tk) { tk.platform.present(tk.kit.framebuffer(), tk.kit.pointer()); }
 
@@ -40,14 +40,14 @@ void flash_pressed(Toolkit& tk, const gfx::Rect& r, int ms) {
     invert_inside(tk, r);
     present(tk);
     tk.flash_rect = r;
-    tk.flash_page = tk.ctx.settings.current_page;
+    tk.flash_page = tk.host.current_page();
     tk.flash_until_ns = steady_ns() + int64_t{ms} * 1'000'000;
 }
 
 void settle_flash(Toolkit& tk, bool force) {
     if (tk.flash_page == -1 || (!force && steady_ns() < tk.flash_until_ns)) return;
     // Another page has drawn itself over the button since.
-    if (tk.flash_page == tk.ctx.settings.current_page) {
+    if (tk.flash_page == tk.host.current_page()) {
         invert_inside(tk, tk.flash_rect);
         present(tk);
     }

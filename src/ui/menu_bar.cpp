@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <new>
 
-#include "core/fatal.h"
 #include "ui/draw.h"
 #include "ui/toolkit.h"
 
@@ -17,11 +16,11 @@ namespace {
 // Sizes a table; a failure ends the program with the table's message and the
 // emergency save, as every allocation failure after start-up does.
 template <typename T>
-void allocate(Context& ctx, std::vector<T>& table, int n, const char* message) {
+void allocate(Host& host, std::vector<T>& table, int n, const char* message) {
     try {
         table.assign(static_cast<std::size_t>(n), T{});
     } catch (const std::bad_alloc&) {
-        fatal(ctx, message, true);
+        host.fatal(message);
     }
 }
 
@@ -66,11 +65,11 @@ void mbar_create(Toolkit& tk, int count, std::span<const int> item_counts,
     mbar_free(mb);
     if (count < 0 || count > kMaxMenus || item_counts.size() < static_cast<std::size_t>(count) ||
         titles.size() < static_cast<std::size_t>(count))
-        fatal(tk.ctx, "Program Flaw: mbar_create()", true);
+        tk.host.fatal("Program Flaw: mbar_create()");
     if (count == 0) return;
 
-    allocate(tk.ctx, mb.br, count, "QAV: Can't calloc mbar.br");
-    allocate(tk.ctx, mb.menu, count, "QAV: Can't calloc mbar.menu");
+    allocate(tk.host, mb.br, count, "QAV: Can't calloc mbar.br");
+    allocate(tk.host, mb.menu, count, "QAV: Can't calloc mbar.menu");
     int x = kBarLeft;
     for (int m = 0; m < count; ++m) {
         const std::string_view title = titles[m].substr(0, kMenuTitleSize - 1);
@@ -82,9 +81,9 @@ void mbar_create(Toolkit& tk, int count, std::span<const int> item_counts,
         Menu& menu = mb.menu[m];
         menu.item_count = std::max(item_counts[m], 0);
         if (menu.item_count > 0) {
-            allocate(tk.ctx, menu.br, menu.item_count, "QAV: Can't calloc mbar.menu[x].br");
-            allocate(tk.ctx, menu.labels, menu.item_count, "QAV: Can't calloc mbar.menu[x].labels");
-            allocate(tk.ctx, menu.status, menu.item_count, "QAV: Can't calloc mbar.menu[x].status");
+            allocate(tk.host, menu.br, menu.item_count, "QAV: Can't calloc mbar.menu[x].br");
+            allocate(tk.host, menu.labels, menu.item_count, "QAV: Can't calloc mbar.menu[x].labels");
+            allocate(tk.host, menu.status, menu.item_count, "QAV: Can't calloc mbar.menu[x].status");
         }
     }
     mb.count = count;
@@ -94,12 +93,12 @@ void mbar_create(Toolkit& tk, int count, std::span<const int> item_counts,
 
 void mbar_item(Toolkit& tk, int m, int item, std::string_view label, uint8_t status) {
     MenuBar& mb = tk.mbar;
-    if (!valid_entry(mb, m, item)) fatal(tk.ctx, "Program Flaw: mbar_item()", true);
+    if (!valid_entry(mb, m, item)) tk.host.fatal("Program Flaw: mbar_item()");
     Menu& menu = mb.menu[m];
     try {
         menu.labels[item].assign(label);
     } catch (const std::bad_alloc&) {
-        fatal(tk.ctx, "QAV: Can't calloc mbar.menu[x].labels[y]", true);
+        tk.host.fatal("QAV: Can't calloc mbar.menu[x].labels[y]");
     }
     menu.status[item] = status;
     const int needed = static_cast<int>(label.size()) + 1;

@@ -66,10 +66,6 @@ struct MenuBar {
     bool enabled(int m, int item) const;
 };
 
-// Frees the current bar and builds the bar of the current page
-// (ctx.settings.current_page) with its initial check marks; pages other than
-// 0..3 get none.
-void mbar_build(Toolkit& tk);
 // Frees the current bar, then allocates `count` menus with the given entry
 // counts and titles and lays out the titles and entries.
 void mbar_create(Toolkit& tk, int count, std::span<const int> item_counts,
@@ -79,9 +75,6 @@ void mbar_create(Toolkit& tk, int count, std::span<const int> item_counts,
 void mbar_item(Toolkit& tk, int m, int item, std::string_view label, uint8_t status);
 // Erases and frames the bar and draws every title centred in its rectangle.
 void mbar_draw(Toolkit& tk);
-// Follows a press on the bar until the button is released; the choice is
-// left in chosen_menu / chosen_item (-1 when none).
-void mbar_track(Toolkit& tk);
 // Toggles the given status bits of one entry (MENU_CHECKED sets or clears a mark).
 void mbar_flip(MenuBar& mb, int m, int item, uint8_t bits);
 // Frees every label, table and rectangle; count becomes 0.

@@ -6,7 +6,7 @@
 
 #include "ui/menu_bar.h"
 #include "ui/menu_rules.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::ui {
 namespace {
@@ -170,7 +170,7 @@ std::span<const MenuSpec> page_menu_table(int page) {
     }
 }
 
-void mbar_build(Toolkit& tk) {
+void mbar_build(ProgramToolkit& tk) {
     mbar_free(tk.mbar);
     const int page = tk.ctx.settings.current_page;
     const std::span<const MenuSpec> menus = page_menu_table(page);

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "ui/program_toolkit.h"
+
 namespace kadenzo::ui {
 
 struct MenuEntrySpec {
@@ -22,5 +24,10 @@ struct MenuSpec {
 // The menus of page 0..3, or an empty span for a page without a bar. In each
 // the Page menu lists every page as enabled; building disables the current one.
 std::span<const MenuSpec> page_menu_table(int page);
+
+// Frees the current bar and builds the bar of the current page
+// (ctx.settings.current_page) with its initial check marks; pages other than
+// 0..3 get none.
+void mbar_build(ProgramToolkit& tk);
 
 }  // namespace kadenzo::ui

@@ -5,6 +5,8 @@
 // pressed) leaves its menu open, as on any desktop: the pointer highlights,
 // a click chooses, the arrow keys move, Enter chooses, and Esc or a click
 // elsewhere closes it.
+#include "ui/menu_track.h"
+
 #include <algorithm>
 
 #include "platform/keys.h"
@@ -12,7 +14,7 @@
 #include "ui/input.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_rules.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::ui {
 namespace {
@@ -23,7 +25,7 @@ constexpr int kTrackWaitMs = 20;
 
 bool selectable(uint8_t status) { return (status & MENU_ENABLED) && !(status & MENU_SEPARATOR); }
 
-void draw_entry(Toolkit& tk, const gfx::Rect& r, const std::string& label, uint8_t status) {
+void draw_entry(ProgramToolkit& tk, const gfx::Rect& r, const std::string& label, uint8_t status) {
     if (status & MENU_SEPARATOR) {
         draw_line(tk, r.x1, r.y1 + 8, r.x2, r.y1 + 8);
         return;
@@ -33,7 +35,7 @@ void draw_entry(Toolkit& tk, const gfx::Rect& r, const std::string& label, uint8
     if (!(status & MENU_ENABLED)) grey_inside(tk, r);
 }
 
-void open_menu(Toolkit& tk, int m) {
+void open_menu(ProgramToolkit& tk, int m) {
     MenuBar& mb = tk.mbar;
     const OverPage over(tk);
     invert_inside(tk, mb.br[m]);
@@ -44,7 +46,7 @@ void open_menu(Toolkit& tk, int m) {
     for (int j = 0; j < menu.item_count; ++j) draw_entry(tk, menu.br[j], menu.labels[j], menu.status[j]);
 }
 
-void close_menu(Toolkit& tk, int m) {
+void close_menu(ProgramToolkit& tk, int m) {
     MenuBar& mb = tk.mbar;
     if (mb.has_saved) {
         const OverPage over(tk);
@@ -61,7 +63,7 @@ void close_menu(Toolkit& tk, int m) {
 }
 
 // Moves the highlight of the open menu from one entry to another (-1 none).
-void move_highlight(Toolkit& tk, const Menu& menu, int from, int to) {
+void move_highlight(ProgramToolkit& tk, const Menu& menu, int from, int to) {
     const OverPage over(tk);
     if (from >= 0) invert_inside(tk, menu.br[from]);
     if (to >= 0) invert_inside(tk, menu.br[to]);
@@ -69,7 +71,7 @@ void move_highlight(Toolkit& tk, const Menu& menu, int from, int to) {
 
 // Follows the pointer while the button is held; returns the entry
 // highlighted at release (-1 none) and leaves `open` at the open menu.
-int follow_pointer(Toolkit& tk, int& open) {
+int follow_pointer(ProgramToolkit& tk, int& open) {
     MenuBar& mb = tk.mbar;
     int highlighted = -1;
     for (;;) {
@@ -106,7 +108,7 @@ int next_selectable(const Menu& menu, int from, int step) {
     return -1;
 }
 
-void switch_menu(Toolkit& tk, int& open, int to, int& highlighted) {
+void switch_menu(ProgramToolkit& tk, int& open, int to, int& highlighted) {
     if (to == open) return;
     close_menu(tk, open);
     open = to;
@@ -116,7 +118,7 @@ void switch_menu(Toolkit& tk, int& open, int to, int& highlighted) {
 
 // A key while the menu stays open: true when it ends the menu, with
 // `highlighted` the choice (-1 none).
-bool menu_key(Toolkit& tk, int& open, int& highlighted) {
+bool menu_key(ProgramToolkit& tk, int& open, int& highlighted) {
     MenuBar& mb = tk.mbar;
     const Menu& menu = mb.menu[open];
     if (tk.extended_key == 0) {
@@ -137,7 +139,7 @@ bool menu_key(Toolkit& tk, int& open, int& highlighted) {
 // A press while the menu stays open, followed to its release: true when it
 // ends the menu, with `highlighted` the choice (-1 none). A click on the open
 // menu's title closes it; a click on another title opens that one.
-bool menu_press(Toolkit& tk, int& open, int& highlighted) {
+bool menu_press(ProgramToolkit& tk, int& open, int& highlighted) {
     MenuBar& mb = tk.mbar;
     const int pressed_title = menu_title_at(mb, tk.mouse_x, tk.mouse_y);
     const bool on_menu = menu_entry_at(mb, open, tk.mouse_x, tk.mouse_y) >= 0 || mb.drop.contains(tk.mouse_x, tk.mouse_y);
@@ -158,7 +160,7 @@ bool menu_press(Toolkit& tk, int& open, int& highlighted) {
 
 // Keeps the open menu open until a choice, Esc, or a click elsewhere; the
 // entry chosen, -1 none.
-int stay_open(Toolkit& tk, int& open) {
+int stay_open(ProgramToolkit& tk, int& open) {
     MenuBar& mb = tk.mbar;
     int highlighted = -1;
     int last_x = tk.mouse_x, last_y = tk.mouse_y;
@@ -192,7 +194,7 @@ int stay_open(Toolkit& tk, int& open) {
 
 }  // namespace
 
-void mbar_track(Toolkit& tk) {
+void mbar_track(ProgramToolkit& tk) {
     MenuBar& mb = tk.mbar;
     mb.chosen_menu = -1;
     mb.chosen_item = -1;
@@ -201,7 +203,7 @@ void mbar_track(Toolkit& tk) {
     if (open < 0) return;
 
     // Menus never run with playback active.
-    if (tk.ctx.rt.playing) tk.ctx.hooks.stop_playback(tk.ctx);
+    if (tk.host.playing()) tk.host.stop_playback();
     apply_menu_rules(tk.ctx, mb);
     open_menu(tk, open);
 

@@ -36,7 +36,7 @@ const gfx::Rect kDrats(320, 150, 400, 171);
 
 // Any key, or a left click anywhere. A closed window or an ended script
 // closes the box too (as Escape): nobody is left to read it.
-void wait_dismissal(Toolkit& tk) {
+void wait_dismissal(ProgramToolkit& tk) {
     modal_wait(tk, DialogInput{}, [](const DialogEvent& e) { return e.right ? ModalStep::stay : ModalStep::ok; });
 }
 
@@ -46,7 +46,7 @@ const gfx::Rect kAskFirstLine(34, 279, 210, 292);
 const gfx::Rect kAskSecondLine(34, 266, 210, 279);
 enum AskButton { kCancel = 0, kSaveWork = 1, kGoOn = 2 };
 
-void draw_question(Toolkit& tk, std::string_view label) {
+void draw_question(ProgramToolkit& tk, std::string_view label) {
     dbox_open(tk, 3, kAskBox.x1, kAskBox.y1, kAskBox.x2, kAskBox.y2);
     dbox_button(tk, kCancel, 250, 238, 338, 255, "Cancel");
     dbox_button(tk, kSaveWork, 240, 292, 348, 313, "Save Work");
@@ -62,7 +62,7 @@ bool is_one_of(const DialogEvent& e, const char* keys) {
 }
 
 // The button the answer amounts to; Enter does nothing here.
-int wait_answer(Toolkit& tk) {
+int wait_answer(ProgramToolkit& tk) {
     int answer = kCancel;
     modal_wait(tk, DialogInput{}, [&answer](const DialogEvent& e) {
         if (e.cancel() || (e.click && e.hit == kCancel)) answer = kCancel;
@@ -84,14 +84,14 @@ MessageText message_text(const Context& ctx, int n) {
     return {texts[0], std::string(name.data(), ::strnlen(name.data(), name.size()))};
 }
 
-int show_message(Toolkit& tk, int n) {
+int show_message(ProgramToolkit& tk, int n) {
     if (n < 1 || n > kMessageCount) return 0;
     const MessageText text = message_text(tk.ctx, n);
     const std::string lines[] = {text.first, text.second};
     return show_lines(tk, lines);
 }
 
-int show_lines(Toolkit& tk, std::span<const std::string> lines) {
+int show_lines(ProgramToolkit& tk, std::span<const std::string> lines) {
     // A message during start-up comes before the pointer is shown.
     if (!tk.kit.pointer().visible()) toolkit_start(tk);
     std::vector<uint8_t> saved;
@@ -111,7 +111,7 @@ int show_lines(Toolkit& tk, std::span<const std::string> lines) {
     return 0;
 }
 
-std::vector<std::string> wrap_text(Toolkit& tk, std::string_view text, int width, int max_lines) {
+std::vector<std::string> wrap_text(ProgramToolkit& tk, std::string_view text, int width, int max_lines) {
     std::vector<std::string> lines;
     while (!text.empty() && static_cast<int>(lines.size()) < max_lines) {
         std::size_t take = text.size();
@@ -139,7 +139,7 @@ std::vector<std::string> wrap_text(Toolkit& tk, std::string_view text, int width
     return lines;
 }
 
-int ask_save_work(Toolkit& tk, std::string_view label, const std::function<int()>& save_work) {
+int ask_save_work(ProgramToolkit& tk, std::string_view label, const std::function<int()>& save_work) {
     if (tk.ctx.settings.work_changed == 0) return 1;
     draw_question(tk, label);
     const int answer = wait_answer(tk);

@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::ui {
 
 inline constexpr int kMessageCount = 10;
+// "Sorry...You haven't selected" / "any Patterns to copy to!"
+inline constexpr int kNoPatternsSelected = 8;
 
 // The two lines of message n (1..10); message 2 names the current document.
 // Empty lines for a number outside 1..10.
@@ -27,19 +29,19 @@ MessageText message_text(const Context& ctx, int n);
 // running meanwhile. Returns 1 when the screen under the box could not be
 // saved (the box is then erased and the caller must redraw its page), else 0.
 // A number outside 1..10 shows nothing.
-int show_message(Toolkit& tk, int n);
+int show_message(ProgramToolkit& tk, int n);
 
 // The same box with lines of the caller's own (up to three; the third sits
 // just above "Drats!"), for what no numbered message says.
-int show_lines(Toolkit& tk, std::span<const std::string> lines);
+int show_lines(ProgramToolkit& tk, std::span<const std::string> lines);
 // Text broken at spaces into lines at most `width` logical pixels wide, at
 // most max_lines of them; a text that needs more ends in "...".
-std::vector<std::string> wrap_text(Toolkit& tk, std::string_view text, int width, int max_lines);
+std::vector<std::string> wrap_text(ProgramToolkit& tk, std::string_view text, int width, int max_lines);
 
 // Asks before the work is lost. label is the third button's text ("Quit",
 // "Load" or "Load MIDI"). 1 = go on, 0 = do not. Unchanged work goes on at
 // once. "Save Work" (or S) closes the box and returns what save_work
 // returns: the document save dialog, 1 saved, 0 cancelled.
-int ask_save_work(Toolkit& tk, std::string_view label, const std::function<int()>& save_work);
+int ask_save_work(ProgramToolkit& tk, std::string_view label, const std::function<int()>& save_work);
 
 }  // namespace kadenzo::ui

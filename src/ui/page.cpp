@@ -5,7 +5,7 @@
 
 namespace kadenzo::ui {
 
-Page::Page(Toolkit& tk, PageId id, std::function<void()> answer_quit_request)
+Page::Page(ProgramToolkit& tk, PageId id, std::function<void()> answer_quit_request)
     : tk_(tk), id_(id), answer_quit_request_(std::move(answer_quit_request)) {}
 
 PageId Page::run(PageId previous) {

@@ -11,7 +11,7 @@
 
 #include "core/page_id.h"
 #include "gfx/rect.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::ui {
 
@@ -23,7 +23,7 @@ class Page {
 public:
     // answer_quit_request: the program's answer to a closed window or an
     // ended input; it returns only when the user stays.
-    Page(Toolkit& tk, PageId id, std::function<void()> answer_quit_request);
+    Page(ProgramToolkit& tk, PageId id, std::function<void()> answer_quit_request);
     virtual ~Page() = default;
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
@@ -61,7 +61,7 @@ protected:
     PageId previous() const { return previous_; }
     void answer_quit_request() const;
 
-    Toolkit& tk_;
+    ProgramToolkit& tk_;
 
 private:
     const PageId id_;

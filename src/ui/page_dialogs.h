@@ -6,12 +6,12 @@
 
 #include <functional>
 
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::ui {
 
 struct PageDialogs {
-    using Dialog = std::function<int(Toolkit&)>;
+    using Dialog = std::function<int(ProgramToolkit&)>;
     // Pattern settings and kits.
     Dialog pattern_meter, swing, scalings, program_sets, kit_editor, copy_kit, set_all_channels, set_all_ports;
     // Playback and MIDI settings.
@@ -24,7 +24,7 @@ struct PageDialogs {
     // The per-pattern dialogs opened on a pattern the caller names (the score
     // page's name column, its Alt-G on the first pattern); the hooks above
     // open them on the current pattern.
-    using PatternDialog = std::function<int(Toolkit&, int pattern)>;
+    using PatternDialog = std::function<int(ProgramToolkit&, int pattern)>;
     PatternDialog scalings_of, swing_of, program_sets_of, pattern_name_of;
     // The score page's "Clear the Score" question.
     Dialog clear_score;

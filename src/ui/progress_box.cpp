@@ -29,7 +29,7 @@ ProgressBox::~ProgressBox() {
         tk_.kit.restore_rect(kBox, saved_);
     } else {
         erase_box(tk_, kBox);
-        const auto& redraw = tk_.page_redraw[std::clamp<int>(tk_.ctx.settings.current_page, 0, kPageCount - 1)];
+        const auto& redraw = tk_.page_redraw[std::clamp<int>(tk_.host.current_page(), 0, static_cast<int>(tk_.page_redraw.size()) - 1)];
         const gfx::Rect screen = gfx::full_screen();
         if (redraw) redraw(&screen, -1);
     }

@@ -1,21 +1,22 @@
 // The toolkit's program-lifetime state: the input words every mouse read and
 // key poll refresh, the colour words, the fonts, the one dialog record, the
 // page's clickable areas and the menu bar, and the way back to the page that
-// is current (its redraw). Built once by main, passed by reference.
+// is current (its redraw). Built once by main, passed by reference. What it
+// needs of the program comes through its host.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
-#include "core/context.h"
-#include "core/page_id.h"
 #include "gfx/font.h"
 #include "gfx/kit.h"
 #include "platform/platform.h"
 #include "ui/busy.h"
 #include "ui/dialog_records.h"
 #include "ui/fsel_state.h"
+#include "ui/host.h"
 #include "ui/menu_bar.h"
 
 namespace kadenzo::ui {
@@ -25,12 +26,12 @@ namespace kadenzo::ui {
 using PageRedraw = std::function<void(const gfx::Rect* rect, int flags)>;
 
 struct Toolkit {
-    Toolkit(Context& ctx, gfx::Kit& kit, platform::Platform& platform)
-        : ctx(ctx), kit(kit), platform(platform) {}
+    Toolkit(Host& host, gfx::Kit& kit, platform::Platform& platform)
+        : host(host), kit(kit), platform(platform), page_redraw(static_cast<std::size_t>(host.page_count())) {}
     Toolkit(const Toolkit&) = delete;
     Toolkit& operator=(const Toolkit&) = delete;
 
-    Context& ctx;
+    Host& host;
     gfx::Kit& kit;
     platform::Platform& platform;
 
@@ -52,13 +53,13 @@ struct Toolkit {
     const gfx::Font* ui_font = nullptr;
 
     // 1 when a directory could not be read, 2 once the file selector has
-    // reported it; the file dialogs test for 2 and reset it. One word with the
-    // document's settings, so the selector and the file dialogs see the same.
-    int16_t& critical_error = ctx.settings.critical_error;
+    // reported it; the file dialogs test for 2 and reset it. The host keeps
+    // the word, so the selector and the file dialogs see the same.
+    int16_t& critical_error = host.critical_error();
 
     // The redraw of each page, indexed by page number; the current page is
-    // ctx.settings.current_page.
-    std::array<PageRedraw, kPageCount> page_redraw{};
+    // host.current_page().
+    std::vector<PageRedraw> page_redraw;
     MenuBar mbar;  // the menu bar of the current page
 
     // --- Dialogs, clickable areas, entry controls, file selector ---

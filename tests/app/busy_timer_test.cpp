@@ -17,7 +17,7 @@ using test::ProgramTest;
 TEST_F(ProgramTest, TheBusyIndicatorTicksOnTheUserTimerAndGivesItBack) {
     install_monitor_driver();
     ASSERT_EQ(start(), -1);
-    ui::Toolkit& tk = *program->tk;
+    ui::ProgramToolkit& tk = *program->tk;
     ClockEngine& engine = program->playback->engine;
     const double tempo_rate = engine.timer.timer_rate;
 

@@ -43,7 +43,7 @@ protected:
     gfx::Kit kit{gfx::mode_for_device_code(gfx::DEVICE_CODE_DETECTED)};
     platform::HeadlessPlatform platform{720, 348};
     gfx::Font font;
-    Toolkit tk{ctx, kit, platform};
+    ProgramToolkit tk{ctx, kit, platform};
 };
 
 struct AskCase {

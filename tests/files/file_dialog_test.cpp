@@ -39,7 +39,7 @@ protected:
         // The fonts are in the run directory, the tests' first working directory.
         EXPECT_EQ(ui::find_font(ctx->search_path, "qav001a.fnt", font), 1);
         dir.emplace();
-        tk = std::make_unique<ui::Toolkit>(*ctx, kit, platform);
+        tk = std::make_unique<ui::ProgramToolkit>(*ctx, kit, platform);
         tk->ui_font = &font;
         ui::toolkit_start(*tk);
         for (int page = 0; page < kPageCount; ++page)
@@ -81,7 +81,7 @@ protected:
     std::optional<test::ScratchDir> dir;
     gfx::Kit kit{gfx::DeviceMode{720, 348, 16}};
     platform::HeadlessPlatform platform{720, 348};
-    std::unique_ptr<ui::Toolkit> tk;
+    std::unique_ptr<ui::ProgramToolkit> tk;
     FileDialogServices services;
     std::vector<int> messages;
     std::vector<int> redraws;

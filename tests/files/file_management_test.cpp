@@ -34,7 +34,7 @@ protected:
         ctx = std::make_unique<Context>(hooks);
         EXPECT_EQ(ui::find_font(ctx->search_path, "qav001a.fnt", font), 1);
         dir.emplace();
-        tk = std::make_unique<ui::Toolkit>(*ctx, kit, platform);
+        tk = std::make_unique<ui::ProgramToolkit>(*ctx, kit, platform);
         tk->ui_font = &font;
         ui::toolkit_start(*tk);
         for (int page = 0; page < kPageCount; ++page) tk->page_redraw[page] = [](const gfx::Rect*, int) {};
@@ -65,7 +65,7 @@ protected:
     std::optional<test::ScratchDir> dir;
     gfx::Kit kit{gfx::DeviceMode{720, 348, 16}};
     platform::HeadlessPlatform platform{720, 348};
-    std::unique_ptr<ui::Toolkit> tk;
+    std::unique_ptr<ui::ProgramToolkit> tk;
 };
 
 TEST_F(FileManagementTest, TheConfirmationDeletesOnlyOnYes) {

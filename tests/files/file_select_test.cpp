@@ -49,7 +49,7 @@ protected:
 // and the file a save under "out" writes.
 struct FileDialogCase {
     const char* what;
-    std::function<int(ui::Toolkit&)> run;
+    std::function<int(ui::ProgramToolkit&)> run;
     const char* action;
     const char* cancel;
     FileName Settings::*name;
@@ -59,11 +59,11 @@ struct FileDialogCase {
 
 TEST_F(FileSelectTest, EnterAndTheActionButtonActEscapeCancelAndAQuitDoNot) {
     const FileDialogCase dialogs[] = {
-        {"notepad save", [](ui::Toolkit& t) { return file_command(t, FILE_SAVE_NOTEPAD); }, "406 97", "314 97",
+        {"notepad save", [](ui::ProgramToolkit& t) { return file_command(t, FILE_SAVE_NOTEPAD); }, "406 97", "314 97",
          &Settings::notepad_file_name, "out", 1},
-        {"MIDI file save", [](ui::Toolkit& t) { return smf_save_dialog(t); }, "406 25", "314 25",
+        {"MIDI file save", [](ui::ProgramToolkit& t) { return smf_save_dialog(t); }, "406 25", "314 25",
          &Settings::midi_file_name, "out.mid", 1},
-        {"kit save", [](ui::Toolkit& t) { return pattern::kit_save_dialog(t); }, "256 93", "164 93",
+        {"kit save", [](ui::ProgramToolkit& t) { return pattern::kit_save_dialog(t); }, "256 93", "164 93",
          &Settings::kit_file_name, "out.kit", 0},
     };
     struct Ending {

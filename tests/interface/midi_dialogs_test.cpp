@@ -31,10 +31,10 @@ protected:
         return dialog(*tk);
     }
     int input_port(const std::string& s) {
-        return run(s, [this](ui::Toolkit& t) { return input_port_dialog(t, pb->manager); });
+        return run(s, [this](ui::ProgramToolkit& t) { return input_port_dialog(t, pb->manager); });
     }
     int thru(const std::string& s) {
-        return run(s, [this](ui::Toolkit& t) { return thru_dialog(t, pb->manager); });
+        return run(s, [this](ui::ProgramToolkit& t) { return thru_dialog(t, pb->manager); });
     }
     // Port k's button in the input and thru dialogs; their OK buttons.
     static std::string input_port_button(int k) { return click(291 + 44 * (k % 4), 184 - 22 * (k / 4)); }
@@ -61,8 +61,8 @@ TEST_F(MidiDialogsTest, InputPortTurnsTheOldPortOffAndTheNewOneOn) {
 TEST_F(MidiDialogsTest, CancelAndEscapeChangeNothing) {
     input_port(input_port_button(1) + "click 300 128\n");
     thru(thru_port_button(2) + "key Esc\n");
-    run("click 258 197\nkey Esc\n", [](ui::Toolkit& t) { return start_stop_dialog(t); });
-    run("click 340 219\nkey Esc\n", [](ui::Toolkit& t) { return control_dialog(t); });
+    run("click 258 197\nkey Esc\n", [](ui::ProgramToolkit& t) { return start_stop_dialog(t); });
+    run("click 340 219\nkey Esc\n", [](ui::ProgramToolkit& t) { return control_dialog(t); });
     const MidiControl defaults;
     EXPECT_EQ(ctx->mctrl.input_ports, 1);
     EXPECT_EQ(ctx->mctrl.thru_ports, 1);
@@ -87,7 +87,7 @@ TEST_F(MidiDialogsTest, ThruReachesTheDriverWithThePortsTheInterfaceHas) {
 
 TEST_F(MidiDialogsTest, StartStopTogglesAreStored) {
     run("click 258 197\nclick 258 177\nclick 258 177\nclick 420 148\n",
-        [](ui::Toolkit& t) { return start_stop_dialog(t); });
+        [](ui::ProgramToolkit& t) { return start_stop_dialog(t); });
     EXPECT_EQ(ctx->mctrl.send_start_stop, 1);
     EXPECT_EQ(ctx->mctrl.receive_start_stop, 0);
     EXPECT_EQ(ctx->settings.work_changed, 1);
@@ -110,7 +110,7 @@ TEST_F(MidiDialogsTest, ExternalControlTypesChannelsAndNumbersFollowTheirRules) 
         channel_cell(3) + "type \"20\"\nkey Enter\n" +  // Decrement on channel 16
         number_cell(4) + "type \"40\"\nkey Enter\n" +   // Tempo: Ctl only, 40 -> 31
         "click 420 88\n";
-    run(script, [](ui::Toolkit& t) { return control_dialog(t); });
+    run(script, [](ui::ProgramToolkit& t) { return control_dialog(t); });
     const MidiControl& m = ctx->mctrl;
     EXPECT_EQ(m.control_type, (std::array<int16_t, kControlFunctions>{1, 0, 3, 0, 2}));
     EXPECT_EQ(m.control_number, (std::array<int16_t, kControlFunctions>{64, 48, 128, 36, 31}));

@@ -47,12 +47,12 @@ protected:
         services.share_measures = share;
         services.keep_share_measures = [this](bool on) { kept.push_back(on); };
         services.answer_quit_request = [] { throw SessionEnded{}; };
-        services.design_meter = [this](ui::Toolkit&) {
+        services.design_meter = [this](ui::ProgramToolkit&) {
             ++design_meter_calls;
             return 0;
         };
-        services.busy_show = [this](ui::Toolkit&, std::string_view text) { busy.push_back(std::string(text)); };
-        services.busy_hide = [this](ui::Toolkit&) {
+        services.busy_show = [this](ui::ProgramToolkit&, std::string_view text) { busy.push_back(std::string(text)); };
+        services.busy_hide = [this](ui::ProgramToolkit&) {
             busy.push_back("hidden");
             return 0;
         };

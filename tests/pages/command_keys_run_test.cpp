@@ -21,6 +21,7 @@
 #include "platform/key_names.h"
 #include "score/score_page.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo::ui {
 namespace {
@@ -79,7 +80,7 @@ public:
 private:
     template <class P>
     P make() {
-        if constexpr (std::is_constructible_v<P, Toolkit&, Playback&, PageServices, PageDialogs>)
+        if constexpr (std::is_constructible_v<P, ProgramToolkit&, Playback&, PageServices, PageDialogs>)
             return P(*tk, *pb, services, dialogs);
         else
             return P(*tk, *pb, services);
@@ -104,7 +105,7 @@ private:
             {&PageDialogs::rename_files, "rename"},         {&PageDialogs::clear_score, "clear score"},
         };
         for (const auto& [field, name] : all) {
-            dialogs.*field = [this, name = std::string(name)](Toolkit&) {
+            dialogs.*field = [this, name = std::string(name)](ProgramToolkit&) {
                 log.push_back(name + " of pattern " + std::to_string(ctx->settings.current_pattern));
                 return 0;
             };

@@ -11,6 +11,7 @@
 #include "pattern_page_test_util.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_ids.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo::pattern::test {
 namespace {

@@ -20,7 +20,7 @@
 #include "ui/find_font.h"
 #include "ui/input.h"
 #include "ui/messages.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo {
 
@@ -39,7 +39,7 @@ protected:
         ctx = std::make_unique<Context>(hooks);
         // The tests run in the run directory, where the build puts the fonts.
         EXPECT_EQ(ui::find_font(ctx->search_path, "qav001a.fnt", font), 1);
-        tk = std::make_unique<ui::Toolkit>(*ctx, kit, platform);
+        tk = std::make_unique<ui::ProgramToolkit>(*ctx, kit, platform);
         tk->ui_font = &font;
         tk->color_foreground = ctx->settings.color_foreground;
         tk->color_background = ctx->settings.color_background;
@@ -88,7 +88,7 @@ protected:
     gfx::Kit kit{gfx::DeviceMode{720, 348, 16}};
     platform::HeadlessPlatform platform{720, 348};
     gfx::Font font;
-    std::unique_ptr<ui::Toolkit> tk;
+    std::unique_ptr<ui::ProgramToolkit> tk;
     std::unique_ptr<Playback> pb;
 };
 

@@ -32,12 +32,12 @@ class SettingsDialogsTest : public pattern::test::PatternPageTest {
 protected:
     SettingsDialogsTest() {
         ui::PageDialogs d;
-        d.swing = [](ui::Toolkit& t) { return swing_dialog(t, t.ctx.settings.current_pattern); };
-        d.scalings = [](ui::Toolkit& t) { return scalings_dialog(t, t.ctx.settings.current_pattern); };
-        d.loudness = [](ui::Toolkit& t) { return loudness_dialog(t); };
-        d.program_sets = [this](ui::Toolkit& t) { return program_sets_dialog(t, *pb, t.ctx.settings.current_pattern); };
-        d.metronome = [](ui::Toolkit& t) { return metronome_dialog(t); };
-        d.clock = [this](ui::Toolkit& t) { return clock_dialog(t, *pb); };
+        d.swing = [](ui::ProgramToolkit& t) { return swing_dialog(t, t.ctx.settings.current_pattern); };
+        d.scalings = [](ui::ProgramToolkit& t) { return scalings_dialog(t, t.ctx.settings.current_pattern); };
+        d.loudness = [](ui::ProgramToolkit& t) { return loudness_dialog(t); };
+        d.program_sets = [this](ui::ProgramToolkit& t) { return program_sets_dialog(t, *pb, t.ctx.settings.current_pattern); };
+        d.metronome = [](ui::ProgramToolkit& t) { return metronome_dialog(t); };
+        d.clock = [this](ui::ProgramToolkit& t) { return clock_dialog(t, *pb); };
         pattern::PageServices services;
         services.answer_quit_request = [] { throw SessionEnded{}; };
         page = std::make_unique<pattern::PatternPage>(*tk, *pb, services, d);

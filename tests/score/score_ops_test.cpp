@@ -14,6 +14,7 @@
 #include "score/score_dialogs.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_ids.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo {
 namespace {

@@ -14,6 +14,7 @@
 #include "gfx/patterns.h"
 #include "playback/clock_engine.h"
 #include "ui/menu_ids.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo {
 namespace {

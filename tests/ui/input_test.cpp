@@ -90,7 +90,7 @@ TEST(MouseConversion, KeepsTheDevicePrecisionOfTheLastRead) {
     Context ctx;
     gfx::Kit kit(gfx::DeviceMode{640, 480, 16});
     platform::HeadlessPlatform platform(640, 480);
-    Toolkit tk(ctx, kit, platform);
+    ProgramToolkit tk(ctx, kit, platform);
     platform.move_mouse(333, 401);
     read_mouse(tk);
     EXPECT_EQ(tk.mouse_x, kit.to_logical_x(333));

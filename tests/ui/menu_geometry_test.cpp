@@ -8,6 +8,7 @@
 
 #include "menu_test_util.h"
 #include "ui/menu_ids.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo::ui {
 namespace {

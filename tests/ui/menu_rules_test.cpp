@@ -11,6 +11,7 @@
 #include "menu_test_util.h"
 #include "ui/menu_ids.h"
 #include "ui/menu_rules.h"
+#include "ui/menu_tables.h"
 
 namespace kadenzo::ui {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(MenuRules, InitialMarksFollowTheSettings) {
     for (const MarkRow& row : rows) {
         SCOPED_TRACE(row.what);
         Context fresh(ctx->hooks);
-        Toolkit local(fresh, kit, platform);
+        ProgramToolkit local(fresh, kit, platform);
         row.set_up(fresh);
         fresh.settings.current_page = static_cast<int16_t>(row.page);
         mbar_build(local);
@@ -192,7 +193,7 @@ TEST_F(MenuRules, PatternPageEntriesFollowThePatternAndTheInterface) {
     for (const RuleRow& row : rows) {
         SCOPED_TRACE(row.what);
         Context fresh(ctx->hooks);
-        Toolkit local(fresh, kit, platform);
+        ProgramToolkit local(fresh, kit, platform);
         row.set_up(fresh);
         fresh.settings.current_page = 0;
         mbar_build(local);
@@ -217,7 +218,7 @@ TEST_F(MenuRules, RecordingAndExternalControlAreTogglesOnlyWithAnInterface) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Context fresh(ctx->hooks);
-        Toolkit local(fresh, kit, platform);
+        ProgramToolkit local(fresh, kit, platform);
         if (row.outputs >= 0) open_interface(fresh, row.outputs, row.inputs);
         fresh.mctrl.recording_enabled = row.recording;
         fresh.mctrl.external_control_enabled = row.external;
@@ -282,7 +283,7 @@ TEST_F(MenuRules, ScorePageEntriesFollowTheScoreItsViewAndTheInterface) {
     for (const RuleRow& row : rows) {
         SCOPED_TRACE(row.what);
         Context fresh(ctx->hooks);
-        Toolkit local(fresh, kit, platform);
+        ProgramToolkit local(fresh, kit, platform);
         row.set_up(fresh);
         fresh.settings.current_page = 1;
         mbar_build(local);
@@ -294,7 +295,7 @@ TEST_F(MenuRules, ScorePageEntriesFollowTheScoreItsViewAndTheInterface) {
 TEST_F(MenuRules, ScoreExternalControlIsAMarkedToggleOnlyWithAnInterface) {
     for (int16_t on : {0, 1}) {
         Context fresh(ctx->hooks);
-        Toolkit local(fresh, kit, platform);
+        ProgramToolkit local(fresh, kit, platform);
         fresh.mctrl.external_control_enabled = on;
         fresh.settings.current_page = 1;
         mbar_build(local);

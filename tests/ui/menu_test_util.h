@@ -15,7 +15,9 @@
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "ui/menu_bar.h"
-#include "ui/toolkit.h"
+#include "ui/menu_tables.h"
+#include "ui/menu_track.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::ui::test {
 
@@ -33,7 +35,7 @@ protected:
         gfx::FontResult loaded = gfx::load_font_file("qav001a.fnt");
         EXPECT_TRUE(loaded.ok()) << loaded.error;
         font = std::move(loaded.font);
-        tk = std::make_unique<Toolkit>(*ctx, kit, platform);
+        tk = std::make_unique<ProgramToolkit>(*ctx, kit, platform);
         tk->ui_font = &font;
     }
 
@@ -68,7 +70,7 @@ protected:
     gfx::Kit kit{gfx::DeviceMode{720, 348, 16}};
     platform::HeadlessPlatform platform{720, 348};
     gfx::Font font;
-    std::unique_ptr<Toolkit> tk;
+    std::unique_ptr<ProgramToolkit> tk;
 };
 
 }  // namespace kadenzo::ui::test

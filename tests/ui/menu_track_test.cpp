@@ -7,6 +7,7 @@
 #include "menu_test_util.h"
 #include "platform/png_file.h"
 #include "ui/menu_ids.h"
+#include "ui/menu_track.h"
 
 namespace kadenzo::ui {
 namespace {

@@ -18,7 +18,7 @@ struct QuitAnswered {};
 // "z" is taken before the page as an undo key, "t" types.
 class LoggingPage final : public Page {
 public:
-    LoggingPage(Toolkit& tk, std::vector<std::string>& log)
+    LoggingPage(ProgramToolkit& tk, std::vector<std::string>& log)
         : Page(tk, PageId::librarian, [this] { answer(); }), log_(log) {}
     void redraw(const gfx::Rect*, int) override { log_.push_back("redraw"); }
     int quits = 0;

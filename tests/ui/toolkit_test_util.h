@@ -17,7 +17,7 @@
 #include "platform/script.h"
 #include "ui/find_font.h"
 #include "ui/input.h"
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::ui::test {
 
@@ -35,7 +35,7 @@ protected:
         ctx = std::make_unique<Context>(hooks);
         // The tests run in the run directory, where the build puts the fonts.
         EXPECT_EQ(find_font(ctx->search_path, "qav001a.fnt", font), 1);
-        tk = std::make_unique<Toolkit>(*ctx, kit, platform);
+        tk = std::make_unique<ProgramToolkit>(*ctx, kit, platform);
         tk->ui_font = &font;
         toolkit_start(*tk);
     }
@@ -85,7 +85,7 @@ protected:
     gfx::Kit kit{gfx::DeviceMode{720, 348, 16}};
     platform::HeadlessPlatform platform{720, 348};
     gfx::Font font;
-    std::unique_ptr<Toolkit> tk;
+    std::unique_ptr<ProgramToolkit> tk;
 };
 
 }  // namespace kadenzo::ui::test

@@ -51,7 +51,7 @@ void fill_sample_directory(const std::filesystem::path& dir) {
 }
 
 // The page behind the dialogs: a title, the fill patterns as swatches.
-void draw_page(Toolkit& tk) {
+void draw_page(ProgramToolkit& tk) {
     use_normal_colours(tk);
     clear_screen(tk);
     frame_box(tk, gfx::Rect(0, 0, 719, 347), 2);
@@ -94,7 +94,7 @@ int run(int argc, char** argv) {
     }
 
     gfx::Kit kit(mode);
-    Toolkit tk(ctx, kit, *start.platform);
+    ProgramToolkit tk(ctx, kit, *start.platform);
     tk.ui_font = &font;
     ctx.hooks.graphics_off = [&tk](Context&) { graphics_off(tk); };
     tk.page_redraw[0] = [&tk](const gfx::Rect*, int) { draw_page(tk); };

@@ -22,7 +22,7 @@ namespace {
 enum SampleButton { OK, CANCEL, TEMPO, BEATS, STRAIGHT, SWING, SHUFFLE, NAME, DISABLED, SAMPLE_BUTTONS };
 const char* const kFeels[] = {"Straight", "Swing", "Shuffle"};
 
-void open_sample_dialog(Toolkit& tk, const SampleValues& v) {
+void open_sample_dialog(ProgramToolkit& tk, const SampleValues& v) {
     dbox_open(tk, SAMPLE_BUTTONS, 120, 60, 600, 300);
     dbox_button(tk, OK, 180, 80, 280, 101, "OK");
     dbox_button(tk, CANCEL, 440, 80, 540, 101, "Cancel");
@@ -47,7 +47,7 @@ void open_sample_dialog(Toolkit& tk, const SampleValues& v) {
 
 }  // namespace
 
-SampleValues sample_dialog(Toolkit& tk) {
+SampleValues sample_dialog(ProgramToolkit& tk) {
     SampleValues v;
     open_sample_dialog(tk, v);
     for (;;) {
@@ -78,7 +78,7 @@ namespace {
 enum SaveButton { SAVE_OK, SAVE_CANCEL, SAVE_BUTTONS };
 const gfx::Rect kNameField(180, 277, 420, 294);
 
-void open_save_dialog(Toolkit& tk, std::span<char> name) {
+void open_save_dialog(ProgramToolkit& tk, std::span<char> name) {
     dbox_open(tk, SAVE_BUTTONS, 60, 132, 660, 320);
     dbox_button(tk, SAVE_OK, 500, 210, 620, 235, "OK");
     dbox_button(tk, SAVE_CANCEL, 500, 165, 620, 190, "Cancel");
@@ -91,7 +91,7 @@ void open_save_dialog(Toolkit& tk, std::span<char> name) {
 }
 
 // 1 accept, 0 cancel, -1 go on. Keys go into the name field.
-int save_dialog_step(Toolkit& tk, std::span<char> name, int& confirm) {
+int save_dialog_step(ProgramToolkit& tk, std::span<char> name, int& confirm) {
     if (quit_requested(tk)) return 0;
     if (tk.critical_error == 2) {
         std::printf("Sorry...Can't read that drive.\n");
@@ -115,7 +115,7 @@ int save_dialog_step(Toolkit& tk, std::span<char> name, int& confirm) {
 
 }  // namespace
 
-std::string save_file_dialog(Toolkit& tk) {
+std::string save_file_dialog(ProgramToolkit& tk) {
     std::array<char, 36> name{};
     open_save_dialog(tk, name);
     int result = -1;

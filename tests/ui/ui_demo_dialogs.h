@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/toolkit.h"
+#include "ui/program_toolkit.h"
 
 namespace kadenzo::ui::demo {
 
@@ -17,11 +17,11 @@ struct SampleValues {
 
 // Value buttons (tempo, beats), an option group (feel), a text entry (name),
 // a greyed button, colour swatches, "OK" and "Cancel".
-SampleValues sample_dialog(Toolkit& tk);
+SampleValues sample_dialog(ProgramToolkit& tk);
 
 // "Save File" with the file selector on the current directory, a name typed
 // or picked, ".kdz" added, and the question before replacing a file. The
 // chosen name, or "" when cancelled.
-std::string save_file_dialog(Toolkit& tk);
+std::string save_file_dialog(ProgramToolkit& tk);
 
 }  // namespace kadenzo::ui::demo
