@@ -12,10 +12,11 @@ namespace kadenzo {
 
 namespace {
 
-std::unique_ptr<drivers::TempoSource> open_source(ClockSync choice, double bpm, std::function<void()> on_change,
-                                                  std::string& reason) {
+std::unique_ptr<drivers::TempoSource> open_source(ClockSync choice, double bpm, bool timebase_master,
+                                                  std::function<void()> on_change, std::string& reason) {
     if (choice == ClockSync::link) return drivers::open_link_source(bpm, std::move(on_change), reason);
-    if (choice == ClockSync::jack) return drivers::open_jack_transport(bpm, std::move(on_change), reason);
+    if (choice == ClockSync::jack)
+        return drivers::open_jack_transport(bpm, timebase_master, std::move(on_change), reason);
     return nullptr;
 }
 
@@ -27,9 +28,13 @@ const char* source_name(ClockSync choice) { return choice == ClockSync::jack ? "
 // clock then runs.
 void Program::start_clock_sync() {
     ClockSyncState& sync = playback->sync;
-    sync.open = open_source;
-    sync.keep = [this](ClockSync choice) {
+    sync.timebase_master = startup.timebase_master;
+    sync.open = [&sync](ClockSync choice, double bpm, std::function<void()> on_change, std::string& reason) {
+        return open_source(choice, bpm, sync.timebase_master, std::move(on_change), reason);
+    };
+    sync.keep = [this](ClockSync choice, bool timebase_master) {
         startup.clock_sync = choice;
+        startup.timebase_master = timebase_master;
         keep_settings();
     };
     const std::string& option = startup.platform_options.sync;

@@ -59,6 +59,7 @@ struct StartupState {
     DeviceCodes codes;
     ClockSync clock_sync = ClockSync::none;  // kept in kadenzo.ini
     bool share_measures = true;              // the MIDI-file import's choice, kept in kadenzo.ini
+    bool timebase_master = true;             // may be the JACK transport's timebase master, kept there too
     gfx::DeviceMode mode{};
     SearchPath search_path;
     std::string start_dir;               // restored when the program ends

@@ -117,6 +117,7 @@ void Program::take_settings_file() {
     if (const auto codes = kadenzo::read_settings_file(path)) startup.codes = *codes;
     startup.clock_sync = kadenzo::read_clock_sync(path);
     startup.share_measures = kadenzo::read_share_measures(path);
+    startup.timebase_master = kadenzo::read_timebase_master(path);
 }
 
 // Steps 3, 4 and 5.2. An argument beginning with "/" is an option only when
@@ -275,6 +276,7 @@ void Program::start_interface() {
     PlaybackOptions options;
     options.manager.directory = startup.settings_dir;
     options.manager.data_directory = env.data_dir;
+    options.manager.recordings = ".";  // the takes go beside the user's work
     playback = std::make_unique<Playback>(*ctx, std::move(options));
     playback->wake = [this] { platform.wake(); };
     install_playback(*playback);
@@ -335,7 +337,7 @@ void Program::store_settings_file() {
 
 void Program::keep_settings() const {
     kadenzo::write_settings_file((startup.settings_dir / kSettingsFile).string(), startup.codes, startup.clock_sync,
-                                 startup.share_measures);
+                                 startup.share_measures, startup.timebase_master);
 }
 
 // Step 23: the pointer in the middle of the screen (unless a message has

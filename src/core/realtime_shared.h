@@ -32,6 +32,11 @@ struct ClockCounters {
     std::atomic<int16_t> clock_out_countdown{0};  // counts left before the next outgoing 0xF8
     std::atomic<int16_t> clock_out_reload{0};     // PPQN / 24
     std::atomic<int16_t> tick_pending{0};  // 1 = the playback tick must run
+    // A stop placed on a count (a tempo source's stop on its downbeat): no
+    // division due at or after stop_due is raised and no clock byte goes out
+    // from it on; stop_reached is 1 once the clock has counted it. 0 = none.
+    std::atomic<uint32_t> stop_due{0};
+    std::atomic<int16_t> stop_reached{0};
 };
 
 struct RealtimeShared {

@@ -89,8 +89,22 @@ std::optional<int16_t> detect_graphics_device(uint16_t f) {
     return std::nullopt;
 }
 
+namespace {
+
 // Bits of the choices word.
 constexpr int kMeasurePerPattern = 0x01;
+constexpr int kNoTimebaseMaster = 0x02;
+
+// The choices word, 0 (every choice at its default) when the file ends
+// before it or has no magic.
+int read_choices(const std::string& path) {
+    std::vector<uint8_t> b;
+    if (read_regular_file(path, 10, b) != ReadStatus::ok || b.size() < 10) return 0;
+    if ((b[0] | b[1] << 8) != kSettingsMagic) return 0;
+    return b[8] | b[9] << 8;
+}
+
+}  // namespace
 
 std::optional<DeviceCodes> read_settings_file(const std::string& path) {
     // Read without blocking: kadenzo.ini may be anything, a named pipe too.
@@ -120,19 +134,17 @@ std::optional<ClockSync> clock_sync_named(const std::string& word) {
     return std::nullopt;
 }
 
-bool read_share_measures(const std::string& path) {
-    std::vector<uint8_t> b;
-    if (read_regular_file(path, 10, b) != ReadStatus::ok || b.size() < 10) return true;
-    if ((b[0] | b[1] << 8) != kSettingsMagic) return true;
-    return (b[8] & kMeasurePerPattern) == 0;
-}
+bool read_share_measures(const std::string& path) { return (read_choices(path) & kMeasurePerPattern) == 0; }
 
-bool write_settings_file(const std::string& path, const DeviceCodes& codes, ClockSync sync, bool share_measures) {
+bool read_timebase_master(const std::string& path) { return (read_choices(path) & kNoTimebaseMaster) == 0; }
+
+bool write_settings_file(const std::string& path, const DeviceCodes& codes, ClockSync sync, bool share_measures,
+                         bool timebase_master) {
     auto word = [](int v, uint8_t* out) {
         out[0] = static_cast<uint8_t>(v & 0xFF);
         out[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
     };
-    const int choices = share_measures ? 0 : kMeasurePerPattern;
+    const int choices = (share_measures ? 0 : kMeasurePerPattern) | (timebase_master ? 0 : kNoTimebaseMaster);
     uint8_t b[10];
     word(kSettingsMagic, b);
     word(codes.mouse_type, b + 2);

@@ -42,17 +42,21 @@ std::optional<ClockSync> clock_sync_named(const std::string& word);
 
 // The settings file: the magic and the two codes (6 bytes), then the clock
 // sync word, then a word of the program's own choices (bit 0: a MIDI-file
-// import gives each measure a pattern of its own), each written only when it
-// or a later word is not its default, so that a reader of six bytes reads
-// the file as before. The codes when its first word is the magic.
+// import gives each measure a pattern of its own; bit 1: Kadenzo is never
+// the JACK transport's timebase master), each written only when it or a
+// later word is not its default, so that a reader of six bytes reads the
+// file as before. The codes when its first word is the magic.
 std::optional<DeviceCodes> read_settings_file(const std::string& path);
 // The kept clock sync; none when the file has no such word or no magic.
 ClockSync read_clock_sync(const std::string& path);
 // Whether identical measures of an imported MIDI file share one pattern:
 // yes unless the file keeps the choice off.
 bool read_share_measures(const std::string& path);
+// Whether Kadenzo gives bar, beat and tick as the JACK transport's timebase
+// master when no other program is: yes unless the file keeps the choice off.
+bool read_timebase_master(const std::string& path);
 bool write_settings_file(const std::string& path, const DeviceCodes& codes, ClockSync sync = ClockSync::none,
-                         bool share_measures = true);
+                         bool share_measures = true, bool timebase_master = true);
 
 // The lines of the debug report "debug.kdz"; words show as 16-bit hex.
 struct DebugReport {

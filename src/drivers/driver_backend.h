@@ -41,11 +41,16 @@ int64_t steady_now_ns();
 using InputCallback = std::function<void()>;
 
 // Where and by which clock a back end works. Tests give a temporary directory
-// and a clock they advance by hand; the program uses the current directory
-// and the steady clock.
+// and a clock they advance by hand; the program uses the settings folder and
+// the steady clock, and puts recordings beside the user's work.
 struct BackendOptions {
     std::filesystem::path directory;  // empty = the current directory
     Clock clock;                      // empty = steady_now_ns
+    // Where a recording goes: a relative path is taken from the current
+    // directory at the moment the recording starts (the program gives ".",
+    // the folder its file dialogs open in). Empty, or a folder that cannot
+    // be written, = `directory`.
+    std::filesystem::path recordings;
 };
 
 // One interface driver. Every method may be called from the foreground and

@@ -16,13 +16,13 @@ constexpr double kTicksPerBeat = 1920.0;
 
 class JackTransport final : public TempoSource {
 public:
-    JackTransport(jack_client_t* client, double bpm, std::function<void()> notify)
+    JackTransport(jack_client_t* client, double bpm, bool master, std::function<void()> notify)
         : client_(client), bpm_(bpm) {
         on_change = std::move(notify);
         // A slow-sync client hears of every start and relocation at once.
         jack_set_sync_callback(client_, &JackTransport::sync, this);
         jack_on_shutdown(client_, &JackTransport::shutdown, this);
-        master_ = jack_set_timebase_callback(client_, 1, &JackTransport::timebase, this) == 0;
+        set_timebase_master(master);
         jack_activate(client_);
     }
     ~JackTransport() override {
@@ -61,6 +61,17 @@ public:
 
     void set_tempo(double bpm, int64_t) override { bpm_ = bpm; }
     void set_meter(double beats_per_bar) override { beats_per_bar_ = beats_per_bar; }
+
+    // Conditionally: a timebase master already there stays the master.
+    void set_timebase_master(bool on) override {
+        if (gone_ || on == master_) return;
+        if (on) {
+            master_ = jack_set_timebase_callback(client_, 1, &JackTransport::timebase, this) == 0;
+        } else {
+            jack_release_timebase(client_);
+            master_ = false;
+        }
+    }
 
     void request_playing(bool playing, int64_t, double) override {
         if (gone_) return;
@@ -124,14 +135,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TempoSource> open_jack_transport(double bpm, std::function<void()> on_change, std::string& reason) {
+std::unique_ptr<TempoSource> open_jack_transport(double bpm, bool timebase_master, std::function<void()> on_change,
+                                                 std::string& reason) {
     jack_status_t status{};
     jack_client_t* client = jack_client_open("Kadenzo Transport", JackNoStartServer, &status);
     if (client == nullptr) {
         reason = (status & JackServerFailed) != 0 ? "No JACK server is running" : "Can't connect to the JACK server";
         return nullptr;
     }
-    return std::make_unique<JackTransport>(client, bpm, std::move(on_change));
+    return std::make_unique<JackTransport>(client, bpm, timebase_master, std::move(on_change));
 }
 
 }  // namespace kadenzo::drivers

@@ -23,6 +23,9 @@ constexpr int DRUM_BANK = 128;
 // After the last voice ends, reverb and chorus still ring for a while; past
 // this many seconds the output is silence and is written without synthesis.
 constexpr int QUIET_SECONDS = 4;
+// FluidSynth's block, and two of them: what is rendered unheard to empty it.
+constexpr int kBlockFrames = 64;
+constexpr int kFlushFrames = 2 * kBlockFrames;
 // The bank file's one line is a path.
 constexpr std::size_t MAX_BANK_FILE_BYTES = 4096;
 
@@ -192,6 +195,32 @@ void SynthRenderer::render(float* stereo, int frames) {
     }
 }
 
+void SynthRenderer::silence() {
+    std::lock_guard lock(synth_mutex_);
+    if (!synth_) return;
+    // The voices die within a block; then resets empty the reverb's and
+    // chorus's tails, the second one what the first left of the dying
+    // voices' last block. All of it is rendered unheard. The channels'
+    // programs and controllers are then set again as the messages had them.
+    float flush[2 * kFlushFrames];
+    fluid_synth_all_sounds_off(synth_, -1);
+    fluid_synth_write_float(synth_, kBlockFrames, flush, 0, 2, flush, 1, 2);
+    fluid_synth_system_reset(synth_);
+    fluid_synth_write_float(synth_, kBlockFrames, flush, 0, 2, flush, 1, 2);
+    fluid_synth_system_reset(synth_);
+    select_programs();
+    for (int ch = 0; ch < CHANNELS; ++ch) {
+        const ChannelState& state = channels_[static_cast<std::size_t>(ch)];
+        for (int cc = 0; cc < kModeControllers; ++cc)
+            if (state.controllers[static_cast<std::size_t>(cc)] >= 0)
+                fluid_synth_cc(synth_, ch, cc, state.controllers[static_cast<std::size_t>(cc)]);
+        if (state.program >= 0) fluid_synth_program_change(synth_, ch, state.program);
+        if (state.pitch_bend != kCentreBend) fluid_synth_pitch_bend(synth_, ch, state.pitch_bend);
+    }
+    fluid_synth_write_float(synth_, kFlushFrames, flush, 0, 2, flush, 1, 2);
+    quiet_frames_ = int64_t{QUIET_SECONDS} * sample_rate_;
+}
+
 void SynthRenderer::apply_due(int64_t frame) {
     for (;;) {
         MidiMessage m;
@@ -217,10 +246,19 @@ void SynthRenderer::apply(const MidiMessage& m) {
         else fluid_synth_noteon(synth_, ch, d1, d2);
         break;
     case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
-    case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
-    case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
+    case 0xB0:
+        fluid_synth_cc(synth_, ch, d1, d2);
+        if (d1 < kModeControllers) channels_[static_cast<std::size_t>(ch)].controllers[static_cast<std::size_t>(d1)] = static_cast<int16_t>(d2);
+        break;
+    case 0xC0:
+        fluid_synth_program_change(synth_, ch, d1);
+        channels_[static_cast<std::size_t>(ch)].program = static_cast<int16_t>(d1);
+        break;
     case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
-    case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
+    case 0xE0:
+        fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7));
+        channels_[static_cast<std::size_t>(ch)].pitch_bend = static_cast<int16_t>(d1 | (d2 << 7));
+        break;
     }
 }
 

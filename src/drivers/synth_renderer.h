@@ -4,6 +4,7 @@
 // FluidSynth's 64-frame internal block).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +64,10 @@ public:
     void render(float* stereo, int frames);
     // Frames rendered so far.
     int64_t position() const { return position_.load(); }
+    // Ends every sounding voice at once, its ring-out and the reverb and
+    // chorus tails included, so the next frame rendered is silent. Queued
+    // messages stay queued.
+    void silence();
 
 private:
     struct Timed {
@@ -76,6 +81,22 @@ private:
     void select_programs();
 
     static constexpr std::size_t MAX_QUEUED = 16384;
+    // Controllers below the channel mode messages, and the centre of the bend.
+    static constexpr int kModeControllers = 120;
+    static constexpr int16_t kCentreBend = 8192;
+    // What the messages set on a channel, set again after silence() resets
+    // the synthesizer; -1 = never set.
+    struct ChannelState {
+        std::array<int16_t, kModeControllers> controllers = filled(-1);
+        int16_t program = -1;
+        int16_t pitch_bend = kCentreBend;
+        static std::array<int16_t, kModeControllers> filled(int16_t v) {
+            std::array<int16_t, kModeControllers> a{};
+            a.fill(v);
+            return a;
+        }
+    };
+    std::array<ChannelState, 16> channels_{};
 
     const int sample_rate_;
     _fluid_hashtable_t* settings_ = nullptr;

@@ -56,6 +56,9 @@ public:
     virtual void set_tempo(double bpm, int64_t at_ns) = 0;
     // Kadenzo's meter, for a timebase master.
     virtual void set_meter(double beats_per_bar) { (void)beats_per_bar; }
+    // Whether Kadenzo gives bar, beat and tick when no other program does
+    // (the JACK transport's timebase master); off, it never registers as one.
+    virtual void set_timebase_master(bool on) { (void)on; }
     // Starts or stops the shared transport; a start lands on the next
     // downbeat of `quantum` beats where the source can place it.
     virtual void request_playing(bool playing, int64_t at_ns, double quantum) = 0;

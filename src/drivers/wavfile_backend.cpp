@@ -69,18 +69,39 @@ void WavfileBackend::playing(bool on, int64_t at_ns) {
 
 int64_t WavfileBackend::frame_at(int64_t ns) const { return ns_to_frames(ns - open_ns_, SAMPLE_RATE) - skipped_frames_; }
 
-// The messages left from idle time are applied unrecorded; then the timeline
-// is moved so that the recording begins at `at_ns`, with nothing before it.
+// The messages left from idle time are applied unrecorded, and whatever they
+// left sounding (a note previewed while stopped) is cut; then the timeline is
+// moved so that the recording begins at `at_ns` in silence.
 void WavfileBackend::start_take(int64_t at_ns) {
     if (auto last = renderer_->last_queued_frame()) render_to(std::min(*last + 1, frame_at(at_ns)));
+    renderer_->silence();
     skipped_frames_ += frame_at(at_ns) - renderer_->position();
-    const std::filesystem::path path = take_path(options_.directory, next_take_);
+    // Beside the user's work first; the settings folder only when that
+    // folder cannot take the file.
+    std::error_code ec;
+    const std::filesystem::path settings = std::filesystem::absolute(options_.directory, ec);
     std::string error;
-    if (!wav_.open(path, SAMPLE_RATE, 2, error)) {
-        error_ = error;
-        return;
+    if (!options_.recordings.empty() && open_take_in(std::filesystem::absolute(options_.recordings, ec), error)) return;
+    std::string fallback_error;
+    if (open_take_in(settings, fallback_error)) return;
+    error_ = error.empty() ? fallback_error : error + "; " + fallback_error;
+}
+
+bool WavfileBackend::open_take_in(const std::filesystem::path& folder, std::string& error) {
+    std::filesystem::path dir = folder.lexically_normal();
+    if (!dir.has_filename() && dir.has_relative_path()) dir = dir.parent_path();  // "/work/" is "/work"
+    if (dir != take_folder_) next_take_ = 1;
+    int number = next_take_;
+    const std::filesystem::path path = take_path(dir, number);
+    std::string why;
+    if (!wav_.open(path, SAMPLE_RATE, 2, why)) {
+        error = "can't record into " + dir.string() + ": " + why;
+        return false;
     }
-    take_name_ = path.filename().string();
+    take_folder_ = dir;
+    next_take_ = number;
+    take_name_ = path.string();
+    return true;
 }
 
 void WavfileBackend::finish_take(int64_t at_ns) {

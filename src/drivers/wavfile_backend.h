@@ -1,6 +1,7 @@
 // The "wavfile" back end: the General MIDI synthesizer rendered into one WAV
 // file a playback, "kadenzo-001.wav", "kadenzo-002.wav", ... (the first free
-// numbers), every message placed at the frame of its due time, so each file
+// numbers) in the current directory, beside the user's work (the settings
+// folder when that cannot be written), every message placed at the frame of its due time, so each file
 // is a sample-exact recording of what was sent. A recording starts with the
 // playback and is complete, under its own name, once playback has stopped
 // and its notes have rung out; nothing is written while the program is idle.
@@ -50,12 +51,14 @@ private:
     void render_to(int64_t frame);
     void start_take(int64_t at_ns);
     void finish_take(int64_t at_ns);
+    bool open_take_in(const std::filesystem::path& folder, std::string& error);
 
     BackendOptions options_;
     mutable std::mutex mutex_;  // everything below, and the renderer, bank and mode of SynthOutput
     WavWriter wav_;
     std::string take_name_;
-    int next_take_ = 1;
+    std::filesystem::path take_folder_;
+    int next_take_ = 1;  // in take_folder_; a take in another folder counts from 1 there
     MidiAssembler assembler_;
     int64_t open_ns_ = 0;
     // Idle time left out of the renderer's timeline: frame = time since

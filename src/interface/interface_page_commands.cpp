@@ -19,7 +19,9 @@ constexpr int kNotInstalled = 4;     // "Sorry...MIDI/Sound driver isn't install
 constexpr int kCantInitialize = 10;  // "Sorry...Can't initialize the selected"
 constexpr int kReasonBoxWidth = 360;
 constexpr const char* kWavDriverName = "Synthesizer to WAV File";
-constexpr const char* kWavDriverHint = "No sound card? Use Synthesizer to WAV File.";
+constexpr const char* kWavDriverHint =
+    "No sound card? Use Synthesizer to WAV File: each play is saved as kadenzo-001.wav, kadenzo-002.wav, ... "
+    "in the current folder.";
 
 }  // namespace
 
@@ -85,7 +87,8 @@ void InterfacePage::show_message(int n) {
     if (ui::show_message(tk_, n) != 0) redraw(nullptr, -1);
     if (reason_fits()) return;
     std::vector<std::string> lines = ui::wrap_text(tk_, reason_, kReasonBoxWidth, 2);
-    if (reason_.find(kWavDriverName) == std::string::npos) lines.push_back(kWavDriverHint);
+    if (reason_.find(kWavDriverName) == std::string::npos)
+        for (std::string& line : ui::wrap_text(tk_, kWavDriverHint, kReasonBoxWidth, 3)) lines.push_back(std::move(line));
     if (ui::show_lines(tk_, lines) != 0) redraw(nullptr, -1);
 }
 

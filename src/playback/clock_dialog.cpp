@@ -2,9 +2,10 @@
 // clock following Ableton Link or the JACK transport, and the timebase. The
 // external clock runs at 24 PPQN only, and neither it nor 24 PPQN can be
 // chosen while a pattern has more than 24 divisions per beat (some division
-// would not last a whole number of clock counts). A tempo source is kept in
-// kadenzo.ini, never in the document; one that cannot be had is refused
-// with its reason and the dialog stays open.
+// would not last a whole number of clock counts). Under the JACK transport a
+// check box lets Kadenzo be the timebase master. A tempo source and that
+// choice are kept in kadenzo.ini, never in the document; a source that cannot
+// be had is refused with its reason and the dialog stays open.
 #include <algorithm>
 #include <string>
 
@@ -32,6 +33,7 @@ constexpr int kPpqnFirst = kSources;
 constexpr std::size_t kStatusChars = 22;
 constexpr int kCancel = kPpqnFirst + kTimebaseCount;
 constexpr int kOk = kCancel + 1;
+constexpr int kMaster = kOk + 1;  // the check box "Timebase Master"
 
 int source_of(const Playback& pb) {
     if (clock_synced(pb)) return pb.sync.choice == ClockSync::link ? kLink : kJack;
@@ -53,7 +55,8 @@ class ClockDialog {
 public:
     ClockDialog(ui::ProgramToolkit& tk, Playback& pb)
         : tk_(tk), pb_(pb), s_(tk.ctx.settings), source_(source_of(pb)),
-          index_(std::clamp<int>(s_.timebase_index, 0, kTimebaseCount - 1)), fine_(has_fine_patterns(tk.ctx)) {}
+          index_(std::clamp<int>(s_.timebase_index, 0, kTimebaseCount - 1)), fine_(has_fine_patterns(tk.ctx)),
+          master_(pb.sync.timebase_master) {}
     int run();
 
 private:
@@ -62,6 +65,7 @@ private:
     void draw_ppqn_column();
     void draw_status(const std::string& text);
     void draw_peers();
+    void draw_master();
     void choose_source(int source);
     void choose_index(int index);
     bool store();
@@ -72,11 +76,12 @@ private:
     int source_;
     int index_;
     bool fine_;
+    bool master_;
     int peers_shown_ = -1;
 };
 
 void ClockDialog::draw() {
-    ui::dbox_open(tk_, kOk + 1, 200, 50, 520, 320);
+    ui::dbox_open(tk_, kMaster + 1, 200, 50, 520, 320);
     ui::dbox_button(tk_, kInternal, 222, 236, 238, 248, "");
     ui::dbox_button(tk_, kExternal, 222, 212, 238, 224, "");
     ui::dbox_button(tk_, kLink, 222, 188, 238, 200, "");
@@ -87,6 +92,7 @@ void ClockDialog::draw() {
     }
     ui::dbox_button(tk_, kCancel, 230, 65, 310, 82, "Cancel");
     ui::dbox_button(tk_, kOk, 410, 65, 490, 82, "OK");
+    ui::dbox_button(tk_, kMaster, 246, 100, 261, 115, "");
     ui::dbox_draw(tk_, 1, 3, "Select Clock / Timebase");
     ui::draw_text(tk_, 246, 238, "Internal Clock");
     ui::draw_text(tk_, 246, 214, "External Clock");
@@ -95,7 +101,24 @@ void ClockDialog::draw() {
     ui::draw_text(tk_, 429, 280, "PPQN");
     ui::draw_options(tk_, kInternal, kSources, source_);
     draw_ppqn_column();
+    draw_master();
     draw_peers();
+}
+
+// Checked when Kadenzo may give the transport's bars; greyed unless the JACK
+// transport is chosen, where alone it means something.
+void ClockDialog::draw_master() {
+    const gfx::Rect& box = button(kMaster);
+    const gfx::Rect caption{box.x2 + 2, box.y1, box.x2 + 140, box.y2};
+    ui::erase_box(tk_, box);
+    ui::erase_box(tk_, caption);
+    ui::frame_box(tk_, box, 1);
+    if (master_) ui::draw_label(tk_, box, "\x16");
+    ui::draw_text(tk_, box.x2 + 6, box.y1 + 4, "Timebase Master");
+    if (source_ != kJack) {
+        ui::grey_inside(tk_, box);
+        ui::grey_inside(tk_, caption);
+    }
 }
 
 // The Link peers while the dialog is open, as they come and go.
@@ -134,6 +157,7 @@ void ClockDialog::choose_source(int source) {
     if (source_ == kExternal) index_ = 0;
     ui::draw_options(tk_, kInternal, kSources, source_);
     draw_ppqn_column();
+    draw_master();
 }
 
 void ClockDialog::choose_index(int index) {
@@ -149,12 +173,15 @@ void ClockDialog::choose_index(int index) {
 // running clock goes on at the new pace).
 bool ClockDialog::store() {
     const ClockSync sync = sync_of(source_);
-    const bool changed = sync != pb_.sync.choice;
+    const bool changed = sync != pb_.sync.choice || master_ != pb_.sync.timebase_master;
+    const bool was_master = pb_.sync.timebase_master;
+    set_timebase_master(pb_, master_);  // before the transport opens, so it never registers when off
     if (const std::string reason = choose_clock_sync(pb_, sync); !reason.empty()) {
+        set_timebase_master(pb_, was_master);
         draw_status(reason);
         return false;
     }
-    if (changed && pb_.sync.keep) pb_.sync.keep(sync);
+    if (changed && pb_.sync.keep) pb_.sync.keep(sync, master_);
     s_.clock_source = static_cast<int16_t>(source_ == kExternal ? 1 : 0);
     s_.timebase_index = static_cast<int16_t>(index_);
     const TimebaseRow& row = kTimebases[index_];
@@ -171,6 +198,10 @@ int ClockDialog::run() {
         if (!e.click || e.hit < 0) return;
         if (e.hit < kSources) choose_source(e.hit);
         else if (e.hit < kCancel) choose_index(e.hit - kPpqnFirst);
+        else if (e.hit == kMaster && source_ == kJack) {
+            master_ = !master_;
+            draw_master();
+        }
     };
     // OK with a tempo source that cannot be had keeps the dialog open.
     ui::DialogInput input;

@@ -100,6 +100,11 @@ void clock_arm_first_division(ClockEngine& engine, uint32_t first_count);
 // A running clock takes over the timeline of its tempo source: the counts
 // to come fall due at their times on it.
 void clock_follow(ClockEngine& engine, const CountTimeline& timeline);
+// The playback ends at count `count` (a tempo source's stop on its
+// downbeat): no division due from it on is played, no clock byte goes out
+// from it on, and counters.stop_reached tells the page loop when the clock
+// has counted it.
+void clock_end_at(ClockEngine& engine, uint32_t count);
 // Stops the timer thread; no count is handled after it returns.
 void clock_stop(ClockEngine& engine);
 // Recomputes the rate from tempo and timebase. A running clock goes on from

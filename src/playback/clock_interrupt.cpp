@@ -82,7 +82,9 @@ uint64_t clock_counts_to_work(const ClockEngine& engine) {
     const uint32_t count = c.clock_count;
     uint64_t ahead = 0;
     auto take = [&ahead](uint64_t n) { ahead = ahead == 0 ? n : std::min(ahead, n); };
+    if (c.stop_reached) return 0;  // the playback has ended on its count
     if (engine.rt.send_start_stop) take(static_cast<uint64_t>(std::max<int16_t>(c.clock_out_countdown, 1)));
+    if (uint32_t stop = c.stop_due; stop != 0) take(counts_until(count, stop));
     if (uint32_t half = c.half_due; half != 0) take(counts_until(count, half));
     if (uint32_t step = c.step_due; step != 0) take(counts_until(count, step - c.step_lead));
     return ahead;
@@ -92,6 +94,15 @@ bool clock_interrupt(ClockEngine& engine, int64_t due_ns) {
     ClockCounters& c = engine.counters;
     uint32_t count = c.clock_count + 1;
     c.clock_count = count;
+    // The stop's count ends the playback here, whenever the page loop looks:
+    // nothing more is played or clocked out.
+    if (c.stop_reached) return false;
+    const uint32_t stop = c.stop_due;
+    if (stop != 0 && reached(count, stop)) {
+        c.stop_reached = 1;
+        if (engine.links.wake) engine.links.wake();
+        return false;
+    }
     if (engine.rt.send_start_stop) send_clock_byte(engine, due_ns);
 
     // The compare-exchanges clear only the value compared: a due count the
@@ -105,7 +116,7 @@ bool clock_interrupt(ClockEngine& engine, int64_t due_ns) {
     // before it was scheduled (the page loop was held up): the grid stays.
     uint32_t step = c.step_due;
     if (step != 0 && reached(count, step - c.step_lead) && c.step_due.compare_exchange_strong(step, 0))
-        return raise_tick(engine, step);
+        return stop != 0 && reached(step, stop) ? false : raise_tick(engine, step);  // after the stop: never played
     return false;
 }
 
@@ -125,6 +136,12 @@ bool external_clock_count(ClockEngine& engine) {
     if (reached(count, step) && c.step_due.compare_exchange_strong(step, 0))
         return raise_tick(engine, count);
     return false;
+}
+
+void clock_end_at(ClockEngine& engine, uint32_t count) {
+    engine.counters.stop_due = count != 0 ? count : 1;
+    // The thread may sleep toward a later count: it plans again.
+    if (engine.thread.running()) engine.thread.nudge();
 }
 
 void clock_schedule(ClockEngine& engine, int16_t length_counts) {
@@ -163,6 +180,8 @@ void clock_reset(ClockEngine& engine, const Context& ctx) {
     c.step_due = 0;
     c.step_lead = 0;
     c.tick_pending = 0;
+    c.stop_due = 0;
+    c.stop_reached = 0;
     engine.last_half = 0;
     // The clock output keeps the settings it started with until the next
     // playback; the input thread's settings follow the foreground's poll

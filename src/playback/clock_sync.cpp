@@ -27,6 +27,21 @@ constexpr int64_t kOwnStartLeadNs = 10'000'000;
 constexpr int64_t kFollowToleranceNs = 50'000;
 // Further off than this the source was moved, not drifted.
 constexpr double kMovedBeats = 0.25;
+// A phase error up to this is worked off by a slight change of pace (Link's
+// estimate of the time between the peers moves a little now and then, and
+// each look's grid differs from the last by microseconds); a larger one (a
+// start, the grid settling after a tempo change, a session moved) is taken
+// at once, so the notes after it are on the grid at once.
+constexpr int64_t kSlewLimitNs = 1'000'000;
+// The pace then differs from the source's by the error over this, by at
+// most kMaxSlew: 1 ms is worked off in about a quarter of a second.
+constexpr int64_t kSlewHorizonNs = 250'000'000;
+constexpr double kMaxSlew = 0.005;
+// The source's pace moved by more than this: a tempo change, taken at once
+// (its grid goes on from the change without a jump of its own).
+constexpr double kSamePace = 1e-4;
+// A beat this close after a downbeat is on it (rounding of the grid's times).
+constexpr double kOnTheBeat = 1e-6;
 
 int ppqn(const Context& ctx) { return timebase_ppqn(ctx.settings.timebase_index); }
 
@@ -82,8 +97,33 @@ void follow_grid(Playback& pb, const drivers::SourceState& state, const BeatPoin
         s.anchor_beat += std::round(off / s.quantum) * s.quantum;
     }
     const CountTimeline next = grid_timeline(point, s.anchor_beat, s.anchor_count, ppqn(pb.ctx));
-    if (timeline_differs(now_line, next, pb.engine.counters.clock_count, kFollowToleranceNs))
+    const uint64_t count = pb.engine.counters.clock_count;
+    const double pace = static_cast<double>(next.period_num_ns) / static_cast<double>(next.period_den);
+    const bool new_pace = std::fabs(pace / s.source_period_ns - 1.0) > kSamePace;
+    s.source_period_ns = pace;
+    if (!timeline_differs(now_line, next, count, kFollowToleranceNs)) return;
+    const int64_t error = count_time_ns(next, count) - count_time_ns(now_line, count);
+    if (new_pace || error > kSlewLimitNs || error < -kSlewLimitNs)
         clock_follow(pb.engine, next);
+    else
+        clock_follow(pb.engine, slewed_timeline(now_line, next, count, kSlewHorizonNs, kMaxSlew));
+}
+
+// A stop by a session's peer: the clock ends the playback at the count of the
+// session's next downbeat, unless that downbeat's division was raised
+// already (the tick's lead), which then plays its measure to the downbeat
+// after it.
+void end_on_next_downbeat(Playback& pb, const BeatPoint& point, int64_t now) {
+    ClockSyncState& s = pb.sync;
+    const int per_beat = ppqn(pb.ctx);
+    const auto count_of = [&](double beat) {
+        return s.anchor_count + static_cast<uint32_t>(std::llround((beat - s.anchor_beat) * per_beat));
+    };
+    double downbeat = next_downbeat(beat_at_ns(point, now), s.quantum);
+    const uint32_t base = pb.engine.counters.step_base;
+    if (static_cast<int32_t>(base - count_of(downbeat)) >= 0) downbeat += s.quantum;
+    clock_end_at(pb.engine, count_of(downbeat));
+    s.stop_at_ns = beat_time_ns(point, downbeat);
 }
 
 // A look at the source now.
@@ -93,14 +133,20 @@ void look(Playback& pb, int64_t now) {
     const BeatPoint point = grid_of(state, pb.ctx.settings.tempo);
     s.peers = s.source->peers();
     if (state.has_grid || state.transport.bbt_valid) take_tempo(pb, point.tempo_bpm);
-    if (state.playing != s.source_playing) s.stop_at_ns = -1;
+    if (state.playing != s.source_playing) {
+        s.stop_at_ns = -1;
+        // Started again before the stop's downbeat: the clock plays on.
+        if (state.playing && pb.engine.counters.stop_reached == 0) pb.engine.counters.stop_due = 0;
+    }
     s.source_playing = state.playing;
     const bool running = s.following && pb.ctx.rt.playing.load() != 0;
     if (running && !state.playing && s.stop_at_ns < 0) {
         // A stop by a session's peer ends the playback on the next downbeat;
         // a stopped transport stands still, so it ends at once.
-        s.stop_at_ns = source_is_transport(state) ? now
-                                                  : beat_time_ns(point, next_downbeat(beat_at_ns(point, now), s.quantum));
+        if (source_is_transport(state))
+            s.stop_at_ns = now;
+        else
+            end_on_next_downbeat(pb, point, now);
     }
     if (running && state.playing) follow_grid(pb, state, point, now);
 }
@@ -110,6 +156,22 @@ void page_play_or_stop(Playback& pb) {
     pb.sync.acting = true;
     transport(pb, TransportCommand::play_stop);
     pb.sync.acting = false;
+}
+
+// A stop by the source is due: a stopped transport's at once; a session's
+// once the clock has counted its downbeat, its note offs and MIDI Stop
+// placed at that count's time.
+bool source_stop_due(const Playback& pb) {
+    if (pb.engine.counters.stop_reached != 0) return true;  // the clock plays nothing more
+    // Its time, should the page loop look before the clock has counted it.
+    return pb.sync.stop_at_ns >= 0 && pb.manager.now_ns() >= pb.sync.stop_at_ns;
+}
+
+void stop_for_source(Playback& pb) {
+    const uint32_t count = pb.engine.counters.stop_due;
+    if (count == 0) return page_play_or_stop(pb);
+    ScopedSendTime at(pb.manager, count_time_ns(pb.engine.thread.timeline(), count));
+    page_play_or_stop(pb);
 }
 
 }  // namespace
@@ -138,6 +200,11 @@ std::string choose_clock_sync(Playback& pb, ClockSync choice) {
     return "";
 }
 
+void set_timebase_master(Playback& pb, bool on) {
+    pb.sync.timebase_master = on;
+    if (pb.sync.source) pb.sync.source->set_timebase_master(on);
+}
+
 bool clock_synced(const Playback& pb) { return pb.sync.choice != ClockSync::none && pb.sync.source != nullptr; }
 
 ClockSync clock_sync_in_effect(const Playback& pb) { return clock_synced(pb) ? pb.sync.choice : ClockSync::none; }
@@ -149,15 +216,24 @@ bool sync_start_clock(Playback& pb) {
     const drivers::SourceState state = s.source->capture(now, s.quantum);
     const BeatPoint point = grid_of(state, pb.ctx.settings.tempo);
     // A start the source placed ahead (Link's quantized start) waits for it.
-    const int64_t from = state.playing ? std::max(now, state.playing_at_ns) : now;
+    // A session's start, Kadenzo's or a peer's, begins on the first downbeat
+    // still ahead, so the first division heard is a downbeat; a transport
+    // that started on a bar a moment ago is heard from that bar.
+    // Kadenzo's own start is the downbeat the source placed at the moment
+    // asked for, even when the page loop comes to it a little late.
+    const bool own = s.own_start_ns >= 0 && now - s.own_start_ns < kStartGraceNs && !source_is_transport(state);
+    const int64_t from = own ? s.own_start_ns : state.playing ? std::max(now, state.playing_at_ns) : now;
+    s.own_start_ns = -1;
     const double grace = static_cast<double>(kStartGraceNs) * point.tempo_bpm / 60e9;
-    s.anchor_beat = next_downbeat(beat_at_ns(point, from), s.quantum, from > now ? 0.0 : grace);
+    const bool late_start_allowed = source_is_transport(state) && from <= now;
+    s.anchor_beat = next_downbeat(beat_at_ns(point, from), s.quantum, late_start_allowed ? grace : kOnTheBeat);
     s.anchor_count = first_count(pb, point.tempo_bpm);
     s.following = true;
     s.relocated = false;
     s.stop_at_ns = -1;
     s.next_look_ns = now + kLookEveryNs;
     const CountTimeline line = grid_timeline(point, s.anchor_beat, s.anchor_count, ppqn(pb.ctx));
+    s.source_period_ns = static_cast<double>(line.period_num_ns) / static_cast<double>(line.period_den);
     if (!pb.hand_clock) return clock_start_at(pb.engine, pb.ctx, line, s.anchor_count) == 1;
     clock_retime(pb.engine, pb.ctx);
     pb.engine.thread.set_timeline(line);
@@ -170,6 +246,7 @@ void sync_request_playing(Playback& pb, bool playing) {
     const int64_t now = pb.manager.now_ns();
     s.quantum = pattern_quantum(pb.ctx);
     s.source->request_playing(playing, now + (playing ? kOwnStartLeadNs : 0), s.quantum);
+    s.own_start_ns = playing ? now + kOwnStartLeadNs : -1;
     s.changed = true;
 }
 
@@ -219,8 +296,8 @@ void sync_transport_poll(Playback& pb) {
     if (!page_plays) return;
     if (playing && s.following && s.relocated) {
         page_play_or_stop(pb);  // stopped here, started again below on the new grid
-    } else if (playing && s.stop_at_ns >= 0 && pb.manager.now_ns() >= s.stop_at_ns) {
-        page_play_or_stop(pb);
+    } else if (playing && source_stop_due(pb)) {
+        stop_for_source(pb);
         return;
     }
     if (pb.ctx.rt.playing.load() == 0 && s.source_playing) page_play_or_stop(pb);

@@ -27,8 +27,11 @@ struct ClockSyncState {
     ClockSync choice = ClockSync::none;  // in effect; none = the document's clock
     std::unique_ptr<drivers::TempoSource> source;
     Opener open;
-    // Keeps a choice made in the dialog in kadenzo.ini (empty: not kept).
-    std::function<void(ClockSync)> keep;
+    // Whether Kadenzo may be the JACK transport's timebase master (the
+    // opener reads it; set_timebase_master changes it while open).
+    bool timebase_master = true;
+    // Keeps the choices made in the dialog in kadenzo.ini (empty: not kept).
+    std::function<void(ClockSync, bool timebase_master)> keep;
 
     // Set by the source's thread: something changed, look at once.
     std::atomic<bool> changed{false};
@@ -39,12 +42,16 @@ struct ClockSyncState {
     double anchor_beat = 0.0;
     uint32_t anchor_count = 1;
     double quantum = 4.0;
+    // The source's pace at the last look, a count's length in ns: a new
+    // pace is a tempo change, taken at once; a phase error alone is slewed.
+    double source_period_ns = 1.0;
     // What the last look saw.
     double tempo_bpm = 0.0;
     bool source_playing = false;
     int peers = -1;
     bool relocated = false;     // the transport moved under the playback
     int64_t stop_at_ns = -1;    // the downbeat a stop by the source takes effect at
+    int64_t own_start_ns = -1;  // the moment Kadenzo's own start was asked for
     bool tempo_to_show = false; // the tempo control shows an old tempo
     bool acting = false;        // the follower itself drives transport
     int peers_shown = -1;       // the peers the pages' box shows; -1 no box
@@ -53,6 +60,10 @@ struct ClockSyncState {
 // Opens the source of `choice` in place of the one open (none closes it):
 // "" when done, else why it was refused (the previous choice then stays).
 std::string choose_clock_sync(Playback& pb, ClockSync choice);
+
+// Lets Kadenzo be the JACK transport's timebase master, or not; an open
+// transport registers or leaves at once.
+void set_timebase_master(Playback& pb, bool on);
 
 // A tempo source drives the clock.
 bool clock_synced(const Playback& pb);

@@ -43,6 +43,8 @@ struct DriverManagerOptions {
     // The program's own data directory, searched for the installed driver
     // after the current directory and before the search path. Empty = none.
     std::filesystem::path data_directory;
+    // Where recording back ends put their files (drivers::BackendOptions).
+    std::filesystem::path recordings;
     drivers::Clock clock;        // empty = the steady clock
     BackendFactory factory;      // empty = drivers::make_backend
     // Every send is repeated until the driver accepts it, at most this many

@@ -65,6 +65,8 @@ void clear_counters(ClockCounters& c) {
     c.step_base = 0;
     c.half_due = 0;
     c.step_due = 0;
+    c.stop_due = 0;
+    c.stop_reached = 0;
 }
 
 // Every sounding line's note off, then the metronome click's.

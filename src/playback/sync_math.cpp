@@ -50,6 +50,15 @@ bool timeline_differs(const CountTimeline& now, const CountTimeline& next, uint6
     return moved > tolerance_ns || moved < -tolerance_ns;
 }
 
+CountTimeline slewed_timeline(const CountTimeline& now, const CountTimeline& target, uint64_t count,
+                              int64_t horizon_ns, double max_rate) {
+    // Positive: the target counts later, so this clock slows down.
+    const double offset = static_cast<double>(count_time_ns(target, count) - count_time_ns(now, count));
+    const double rate = std::clamp(offset / static_cast<double>(std::max<int64_t>(horizon_ns, 1)), -max_rate, max_rate);
+    const auto period = std::max<int64_t>(1, std::llround(static_cast<double>(target.period_num_ns) * (1.0 + rate)));
+    return reanchor(now, count, period, target.period_den);
+}
+
 double timeline_beat(const CountTimeline& timeline, double anchor_beat, uint64_t anchor_count, int ppqn,
                      int64_t ns) {
     const double period_ns = static_cast<double>(timeline.period_num_ns) / static_cast<double>(timeline.period_den);

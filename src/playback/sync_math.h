@@ -37,6 +37,14 @@ CountTimeline grid_timeline(const BeatPoint& point, double anchor_beat, uint64_t
 // another pace than `now`: the running clock then takes it over.
 bool timeline_differs(const CountTimeline& now, const CountTimeline& next, uint64_t count, int64_t tolerance_ns);
 
+// The timeline a running clock takes to come onto `target` without a jump:
+// count `count` keeps its time on `now`, and the counts after it go at the
+// target's pace changed by the offset at `count` over `horizon_ns`, by at
+// most `max_rate` (0.002 = 0.2 %), so a small phase error is worked off by a
+// tempo change nobody hears instead of moving notes at once.
+CountTimeline slewed_timeline(const CountTimeline& now, const CountTimeline& target, uint64_t count,
+                              int64_t horizon_ns, double max_rate);
+
 // The beat a follower stands on at `ns` when it counts by `timeline` with
 // count `anchor_count` on `anchor_beat`; the source's beat at `ns` minus this
 // is how far the follower is off (a source moved to another bar is far off).

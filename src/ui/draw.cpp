@@ -230,7 +230,7 @@ void draw_text_cursor(Toolkit& tk, const gfx::Rect& r, int x, bool on) {
     gfx::Kit& kit = tk.kit;
     const ClipTo clip(kit, r.inside());
     const gfx::DeviceRect inside = kit.to_device(r.inside());
-    const int left = std::clamp(kit.to_device_x(x) - 1, inside.x1, inside.x2);
+    const int left = std::clamp(kit.to_device_x(x), inside.x1, inside.x2);
     const int top = cell_top(kit, r);
     const int h = kit.font() ? kit.font()->height : 0;
     const gfx::DeviceRect bar{left, top, left, top + h - 1};

@@ -95,9 +95,10 @@ void draw_arrow(Toolkit& tk, const gfx::Rect& r, Arrow direction);
 void draw_cell_text(Toolkit& tk, const gfx::Rect& r, int x, std::string_view s);
 
 // The text cursor of a field taking keys: a bar one pixel wide and as high
-// as the text in the pixel column just left of x, where the next character
-// goes (the gap between two characters, so it never covers one), drawn in
-// the pen colour (on) or taken away in the background colour (off).
+// as the text in the first pixel column of the cell at x, where the next
+// character goes (the font leaves that column empty, so the bar never
+// touches the character before it), drawn in the pen colour (on) or taken
+// away in the background colour (off).
 void draw_text_cursor(Toolkit& tk, const gfx::Rect& r, int x, bool on);
 
 // Width of a string (and of a space) in the toolkit's font, logical pixels.

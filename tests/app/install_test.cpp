@@ -162,6 +162,19 @@ TEST_F(InstalledProgramTest, StartedFromAnEmptyDirectoryItUsesTheSettingsFolder)
     EXPECT_EQ(read(work / "song.kdz").substr(0, 2), std::string("\x04\xB2", 2));  // a version-2 document
 }
 
+// With the WAV driver installed, a play is saved where the user works (the
+// folder the program was started in), not in the settings folder.
+TEST_F(InstalledProgramTest, AWavTakeIsSavedInTheFolderTheProgramWasStartedIn) {
+    ASSERT_EQ(run({"--headless", "--script", script("wait 50\n")}).exit_code, 0);  // makes the settings folder
+    ASSERT_TRUE(fs::exists(settings() / "wavfile.drv"));
+    fs::copy_file(settings() / "wavfile.drv", settings() / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    const ProgramRun r = run({"--headless", "--script", script("key Space\nwait 600\nkey Space\nwait 100\n")});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "");  // the driver opened
+    EXPECT_GT(fs::file_size(work / "kadenzo-001.wav"), 44u * 1000) << r.output;
+    for (const auto& e : fs::directory_iterator(settings())) EXPECT_NE(e.path().extension(), ".wav") << e.path();
+}
+
 // A settings folder that cannot be made is named in one line; the program
 // still starts, with the driver of the data directory (here one whose
 // kadenzo.sed is the monitor), and keeps its files in the start directory.

@@ -124,29 +124,38 @@ TEST(StartupOptions, SettingsFileKeepsTheClockSyncAfterTheCodes) {
     for (const char* bad : {"", "Link", "external", "links"}) EXPECT_FALSE(clock_sync_named(bad)) << bad;
 }
 
-// The import's choice rides after the clock sync, written only when it is
-// off; files without it (older programs' six and eight bytes) keep it on.
-TEST(StartupOptions, SettingsFileKeepsTheShareMeasuresChoiceAfterTheSync) {
+// The program's own choices (the import's shared measures, the JACK
+// timebase master) ride after the clock sync, written only when one is off;
+// files without them (older programs' six and eight bytes) keep both on.
+TEST(StartupOptions, SettingsFileKeepsTheProgramsChoicesAfterTheSync) {
     std::string path = (std::filesystem::temp_directory_path() / "kadenzo-ini-share-test.ini").string();
     struct Row {
         ClockSync sync;
-        bool share;
+        bool share, master;
         std::uintmax_t size;
     };
-    for (const Row& row : {Row{ClockSync::none, true, 6}, Row{ClockSync::link, true, 8},
-                           Row{ClockSync::none, false, 10}, Row{ClockSync::jack, false, 10}}) {
-        SCOPED_TRACE(static_cast<int>(row.sync) * 10 + row.share);
-        ASSERT_TRUE(write_settings_file(path, {0x11, 0x08}, row.sync, row.share));
+    for (const Row& row : {Row{ClockSync::none, true, true, 6}, Row{ClockSync::link, true, true, 8},
+                           Row{ClockSync::none, false, true, 10}, Row{ClockSync::jack, false, true, 10},
+                           Row{ClockSync::jack, true, false, 10}, Row{ClockSync::none, false, false, 10}}) {
+        SCOPED_TRACE(static_cast<int>(row.sync) * 100 + row.share * 10 + row.master);
+        ASSERT_TRUE(write_settings_file(path, {0x11, 0x08}, row.sync, row.share, row.master));
         EXPECT_EQ(std::filesystem::file_size(path), row.size);
         EXPECT_EQ(read_settings_file(path), (DeviceCodes{0x11, 0x08}));
         EXPECT_EQ(read_clock_sync(path), row.sync);
         EXPECT_EQ(read_share_measures(path), row.share);
+        EXPECT_EQ(read_timebase_master(path), row.master);
     }
-    std::ofstream(path, std::ios::binary).write("\x03\xB2\x20\x00\x30\x02\x01\x00", 8);
+    std::ofstream(path, std::ios::binary).write("\x03\xB2\x20\x00\x30\x02\x02\x00", 8);
     EXPECT_TRUE(read_share_measures(path));
-    std::ofstream(path, std::ios::binary).write("\x03\xB3\x20\x00\x30\x02\x00\x00\x01\x00", 10);  // no magic
+    EXPECT_TRUE(read_timebase_master(path));
+    std::ofstream(path, std::ios::binary).write("\x03\xB2\x20\x00\x30\x02\x02\x00\x03", 9);  // cut in the word
     EXPECT_TRUE(read_share_measures(path));
+    EXPECT_TRUE(read_timebase_master(path));
+    std::ofstream(path, std::ios::binary).write("\x03\xB3\x20\x00\x30\x02\x00\x00\x03\x00", 10);  // no magic
+    EXPECT_TRUE(read_share_measures(path));
+    EXPECT_TRUE(read_timebase_master(path));
     EXPECT_TRUE(read_share_measures(path + ".missing"));
+    EXPECT_TRUE(read_timebase_master(path + ".missing"));
     std::filesystem::remove(path);
 }
 

@@ -2,12 +2,15 @@
 // notes sent with known times start at those times (to FluidSynth's 64-frame
 // block). The sound-card driver must fail cleanly on a machine without audio.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <string_view>
 #include <iterator>
 #include <optional>
 
@@ -78,7 +81,7 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << "no SoundFont installed";
         std::ofstream(dir_.path() / "kadenzo.ibk") << SOUNDFONT.string() << "\n";
-        wav_ = std::make_unique<WavfileBackend>(BackendOptions{dir_.path(), clock_.clock()});
+        wav_ = std::make_unique<WavfileBackend>(BackendOptions{dir_.path(), clock_.clock(), {}});
     }
     // Sends a note at `at_ns` after opening, as a sender a few ms late would.
     void note(int64_t at_ns, uint8_t status = 0x99, uint8_t key = 38) {
@@ -193,6 +196,79 @@ TEST_F(WavfileTest, EachPlaybackIsOneFileAndIdleTimeIsNotRecorded) {
     EXPECT_EQ(files, 3);  // nothing more at the close
 }
 
+// A take goes into the recordings folder (the user's current directory in
+// the program); only when that folder cannot take the file does it go into
+// the settings folder, and the numbers count in the folder written to.
+TEST_F(WavfileTest, TakesGoIntoTheRecordingsFolderElseIntoTheSettingsFolder) {
+    const std::filesystem::path work = dir_.path() / "work";
+    const struct {
+        const char* what;
+        std::function<void()> make;  // makes `work` what the case says
+        bool lands_in_work;
+    } cases[] = {
+        {"a folder that may be written", [&] { std::filesystem::create_directory(work); }, true},
+        {"a file in the folder's place", [&] { std::ofstream(work) << "not a folder"; }, false},
+        {"a folder that is gone", [] {}, false},
+        {"a read-only folder",
+         [&] {
+             std::filesystem::create_directory(work);
+             std::filesystem::permissions(work, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string_view(c.what) == "a read-only folder" && ::geteuid() == 0) continue;  // root writes anywhere
+        c.make();
+        std::ofstream(dir_.path() / "kadenzo-001.wav") << "the user's";  // the settings folder's number 1 is taken
+        WavfileBackend wav(BackendOptions{dir_.path(), clock_.clock(), work});
+        t0_ = clock_.now();
+        ASSERT_EQ(wav.open(nullptr), 1);
+        for (int take = 0; take < 2; ++take) {
+            wav.playing(true, t0_ + take * 1'000'000'000);
+            wav.playing(false, t0_ + take * 1'000'000'000 + 100'000'000);
+        }
+        ASSERT_EQ(wav.close(), 1);
+        EXPECT_EQ(wav.last_error(), "");
+        for (const char* name : {"kadenzo-001.wav", "kadenzo-002.wav"})
+            EXPECT_EQ(std::filesystem::is_regular_file(work / name), c.lands_in_work) << name;
+        EXPECT_EQ(read_file(dir_.path() / "kadenzo-001.wav").size(), 10u);  // never written over
+        EXPECT_EQ(std::filesystem::exists(dir_.path() / "kadenzo-003.wav"), !c.lands_in_work);
+        std::error_code ec;
+        std::filesystem::permissions(work, std::filesystem::perms::owner_all, ec);
+        for (const char* name : {"work", "kadenzo-002.wav", "kadenzo-003.wav"}) std::filesystem::remove_all(dir_.path() / name, ec);
+    }
+}
+
+// A note auditioned while stopped (a long crash cymbal, let go just before
+// the start) does not ring into the take: the recording is silent up to its
+// first note, and that note sounds where it was sent.
+TEST_F(WavfileTest, ANotePreviewedWhileStoppedDoesNotRingIntoTheTake) {
+    const int attack = static_cast<int>(*first_sounding(reference_snare(4096), 0));
+    t0_ = clock_.now();
+    ASSERT_EQ(wav_->open(nullptr), 1);
+    clock_.set(t0_ + 100'000'000);
+    ASSERT_EQ(wav_->send_3(0x99, 49, 127, 0x01, t0_ + 100'000'000), 1);  // the preview, sent at once
+    clock_.set(t0_ + 350'000'000);
+    ASSERT_EQ(wav_->send_3(0x99, 49, 0, 0x01, t0_ + 350'000'000), 1);
+    const int64_t start_ns = 400'000'000, first_note_ns = 900'000'000;
+    clock_.set(t0_ + start_ns);
+    wav_->playing(true, t0_ + start_ns);
+    note(first_note_ns);
+    clock_.set(t0_ + 1'500'000'000);
+    wav_->playing(false, t0_ + 1'500'000'000);
+
+    const Wav w = recording();
+    const int64_t first_note_frame = ns_to_frames(first_note_ns - start_ns, kWavRate) + attack;
+    ASSERT_GT(static_cast<int64_t>(w.left.size()), first_note_frame);
+    int loudest = 0;
+    for (int64_t i = 0; i < first_note_frame - 64; ++i) loudest = std::max(loudest, std::abs(int{w.left[static_cast<std::size_t>(i)]}));
+    EXPECT_EQ(loudest, 0) << "the preview rings into the take";
+    const auto onset = first_sounding(w.left, 0);
+    ASSERT_TRUE(onset);
+    EXPECT_NEAR(static_cast<double>(*onset), static_cast<double>(first_note_frame), 64.0);
+}
+
 TEST(SynthRenderer, MelodicAndPercussionBanks) {
     if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << "no SoundFont installed";
     SynthRenderer renderer(kWavRate);
@@ -270,7 +346,7 @@ TEST(SynthBackends, MissingBankFailsOpen) {
     for (const Case& c : cases) {
         std::filesystem::remove(dir.path() / "kadenzo.ibk");
         if (c.bank) std::ofstream(dir.path() / "kadenzo.ibk") << *c.bank << "\n";
-        WavfileBackend wav({dir.path(), {}});
+        WavfileBackend wav({dir.path(), {}, {}});
         EXPECT_EQ(wav.open(nullptr), 0) << c.what;
         for (const std::string& part : c.reason)
             EXPECT_NE(wav.last_error().find(part), std::string::npos) << c.what << ": " << wav.last_error();
@@ -313,7 +389,7 @@ TEST(SynthBackend, OpensOrFailsCleanlyWithTheDefaultDriver) {
     TempDir dir;
     std::ofstream(dir.path() / "kadenzo.ibk") << SOUNDFONT.string() << "\n";
     AudioDriverEnv env(nullptr);
-    SynthBackend synth({dir.path(), {}});
+    SynthBackend synth({dir.path(), {}, {}});
     auto start = std::chrono::steady_clock::now();
     int opened = synth.open(nullptr);
     auto took = std::chrono::steady_clock::now() - start;

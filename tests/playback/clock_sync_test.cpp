@@ -106,6 +106,66 @@ TEST_F(TempoSourceFollow, PlaysOnTheSourcesGridAndFollowsItsTempoAndStop) {
     EXPECT_EQ(source->requested_playing(), 1);  // a stop by the session is not sent back
 }
 
+// A peer's stop ends the playback at the count of the session's next
+// downbeat, whenever the page loop looks: every note of the measure before it
+// is played, nothing from the downbeat on; the note offs and MIDI Stop go out
+// at the downbeat's time, and no clock byte from it on.
+TEST_F(TempoSourceFollow, APeersStopEndsThePlaybackOnTheDownbeatsCount) {
+    ASSERT_EQ(choose_clock_sync(*pb, ClockSync::link), "");
+    ctx->mctrl.send_start_stop = 1;
+    source->set_playing(true, kStart);
+    midi_input_poll(*pb);
+    ASSERT_EQ(ctx->rt.playing, 1);
+    const BeatPoint grid{100.0, 1.3, kStart};
+    play_divisions(3);
+    at(beat_time_ns(grid, 6.6));
+    source->set_playing(false, beat_time_ns(grid, 6.6));
+    midi_input_poll(*pb);
+    EXPECT_EQ(ctx->rt.playing, 1);
+    take_sent();
+
+    // The counts at their own times, the page loop looking after each.
+    const int64_t downbeat = beat_time_ns(grid, 8.0);
+    int64_t stopped_at = -1;
+    for (int n = 0; n < 100000 && ctx->rt.playing != 0; ++n) {
+        const int64_t t = clock_count_time_ns(pb->engine, pb->engine.counters.clock_count + 1);
+        at(t);
+        count();
+        midi_input_poll(*pb);
+        if (ctx->rt.playing == 0) stopped_at = t;
+    }
+    EXPECT_NEAR(stopped_at, downbeat, 1000);
+    std::vector<int64_t> ons;
+    int64_t stop_due = -1;
+    for (const Sent& s : take_sent()) {
+        if (s.bytes.size() == 3 && s.bytes[0] == 0x99 && s.bytes[2] != 0) ons.push_back(s.due_ns);
+        if (s.bytes.size() == 3 && s.bytes[0] == 0x99 && s.bytes[2] == 0) {
+            EXPECT_LE(s.due_ns, downbeat + 1000);
+        }
+        if (s.bytes == std::vector<uint8_t>{0xFC}) stop_due = s.due_ns;
+        if (s.bytes == std::vector<uint8_t>{0xF8}) {
+            EXPECT_LT(s.due_ns, downbeat - 1000) << "a clock byte at the stop";
+        }
+    }
+    expect_times(ons, grid, 4.75, 0.25);  // the rest of the two measures, to the last before the downbeat
+    EXPECT_EQ(ons.size(), 13u);
+    EXPECT_NEAR(stop_due, downbeat, 1000);
+}
+
+// A peer that started a moment ago, just after a downbeat, is joined on the
+// next downbeat: the first division heard is a downbeat, never the middle of
+// the measure that was under way.
+TEST_F(TempoSourceFollow, APeersStartBeginsOnTheNextDownbeat) {
+    ASSERT_EQ(choose_clock_sync(*pb, ClockSync::link), "");
+    const BeatPoint grid{100.0, 1.3, kStart};
+    at(beat_time_ns(grid, 4.2));
+    source->set_playing(true, beat_time_ns(grid, 4.1));
+    midi_input_poll(*pb);
+    ASSERT_EQ(ctx->rt.playing, 1);
+    take_sent();
+    expect_times(division_times(4), grid, 8.0, 0.25);
+}
+
 // The outgoing MIDI clock starts on the downbeat and runs at the session's
 // tempo: 24 a beat.
 TEST_F(TempoSourceFollow, MidiClockOutRunsOnTheGrid) {

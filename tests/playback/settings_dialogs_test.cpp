@@ -126,7 +126,7 @@ TEST_F(SettingsDialogsTest, ClockAndTimebase) {
 // refused keeps the dialog open and the source before it.
 TEST_F(SettingsDialogsTest, ClockFollowsLinkOrJackTransport) {
     std::vector<ClockSync> kept;
-    pb->sync.keep = [&](ClockSync c) { kept.push_back(c); };
+    pb->sync.keep = [&](ClockSync c, bool) { kept.push_back(c); };
     pb->sync.open = [](ClockSync c, double, std::function<void()>, std::string& reason)
         -> std::unique_ptr<drivers::TempoSource> {
         if (c == ClockSync::jack) {
@@ -152,6 +152,35 @@ TEST_F(SettingsDialogsTest, ClockFollowsLinkOrJackTransport) {
     EXPECT_EQ(run(click(230, 242) + "key Enter\n"), 8);
     EXPECT_FALSE(clock_synced(*pb));
     EXPECT_EQ(kept, (std::vector<ClockSync>{ClockSync::link, ClockSync::none}));
+}
+
+// "Timebase Master" means something under the JACK transport alone: there a
+// click turns it off, the transport opens already knowing it (so Kadenzo
+// never registers), and the choice is kept with the source; elsewhere a
+// click changes nothing.
+TEST_F(SettingsDialogsTest, TimebaseMasterIsAChoiceUnderTheJackTransport) {
+    std::vector<std::pair<ClockSync, bool>> kept;
+    std::vector<bool> master_at_open;
+    pb->sync.keep = [&](ClockSync c, bool master) { kept.emplace_back(c, master); };
+    pb->sync.open = [&](ClockSync, double, std::function<void()>, std::string&) -> std::unique_ptr<drivers::TempoSource> {
+        master_at_open.push_back(pb->sync.timebase_master);
+        return std::make_unique<drivers::ManualTempoSource>();
+    };
+    const std::string link = click(230, 194), jack = click(230, 170), master = click(253, 107);
+    auto run = [&](const std::string& script) { return dialog(script, [&] { return clock_dialog(*tk, *pb); }); };
+    ASSERT_TRUE(pb->sync.timebase_master);
+    EXPECT_EQ(run(link + master + "key Enter\n"), 8);  // greyed under Link
+    EXPECT_TRUE(pb->sync.timebase_master);
+    EXPECT_EQ(run(jack + master + "key Enter\n"), 8);
+    EXPECT_FALSE(pb->sync.timebase_master);
+    EXPECT_EQ(master_at_open, (std::vector<bool>{true, false}));
+    EXPECT_EQ(kept, (std::vector<std::pair<ClockSync, bool>>{{ClockSync::link, true}, {ClockSync::jack, false}}));
+    EXPECT_EQ(run(master + "key Esc\n"), 0);  // Cancel keeps it off
+    EXPECT_FALSE(pb->sync.timebase_master);
+    EXPECT_EQ(run(master + "key Enter\n"), 8);  // on again, the transport left open
+    EXPECT_TRUE(pb->sync.timebase_master);
+    EXPECT_EQ(master_at_open.size(), 2u);
+    EXPECT_EQ(kept.back(), std::make_pair(ClockSync::jack, true));
 }
 
 // --- "Edit Pattern Scalings" ---

@@ -70,6 +70,44 @@ TEST(SyncMath, TimelineDiffersByPlaceOrPace) {
         EXPECT_EQ(timeline_differs(a, grid_timeline(r.other, 4.0, 5, 120), 5000, 50'000), r.differs) << r.what;
 }
 
+// A follower a few milliseconds off the grid, taking a slewed timeline at
+// every look (each 20 ms), never jumps, never counts more than the allowed
+// rate away from the grid's pace, and is on the grid within a microsecond
+// after a few horizons; an error larger than the rate can work off in one
+// look is worked off at that rate.
+TEST(SyncMath, SlewedTimelineWorksOffAPhaseErrorWithoutAJump) {
+    constexpr int kPpqn = 480;
+    constexpr int64_t kHorizon = 250'000'000;
+    constexpr double kRate = 0.005;
+    const BeatPoint grid{123.0, 0.0, 1'000'000'000};
+    const CountTimeline target = grid_timeline(grid, 0.0, 1, kPpqn);
+    const double period = static_cast<double>(target.period_num_ns) / static_cast<double>(target.period_den);
+    for (const int64_t error_ns : {4'000'000, -3'000'000, 100'000, -20'000}) {
+        SCOPED_TRACE(error_ns);
+        CountTimeline line = target;
+        line.t0_ns += error_ns;
+        uint64_t count = 1;
+        const auto per_look = static_cast<uint64_t>(20e6 / period);
+        for (int look = 0; look < 150; ++look) {  // three seconds
+            const CountTimeline next = slewed_timeline(line, target, count, kHorizon, kRate);
+            EXPECT_EQ(count_time_ns(next, count), count_time_ns(line, count));  // no jump
+            const double pace = static_cast<double>(next.period_num_ns) / static_cast<double>(next.period_den);
+            EXPECT_LE(std::fabs(pace / period - 1.0), kRate + 1e-6);
+            if (look == 0 && std::abs(error_ns) > 2'000'000) {
+                EXPECT_NEAR(std::fabs(pace / period - 1.0), kRate, 1e-6);  // the most it may
+            }
+            // The error only shrinks, and never changes sign (no overshoot).
+            const int64_t before = count_time_ns(line, count) - count_time_ns(target, count);
+            const int64_t after = count_time_ns(next, count + per_look) - count_time_ns(target, count + per_look);
+            EXPECT_LE(std::abs(after), std::abs(before) + 1);
+            EXPECT_GE(after * (before >= 0 ? 1 : -1), -1);
+            line = next;
+            count += per_look;
+        }
+        EXPECT_NEAR(count_time_ns(line, count), count_time_ns(target, count), 1000);
+    }
+}
+
 TEST(SyncMath, TransportPositionsAsGrids) {
     struct Row {
         const char* what;

@@ -15,6 +15,7 @@
 
 #include "../app/run_program.h"
 #include "../drivers/jack_test_server.h"
+#include "drivers/tempo_source.h"
 
 namespace kadenzo {
 namespace {
@@ -80,6 +81,71 @@ TEST(JackTransport, KadenzoPlaysWhileTheTransportRolls) {
     // the old one: the kicks after it are an odd number of seconds from the
     // first (they would stay an even number had the relocation been missed).
     EXPECT_NEAR(std::fmod(kicks.back() - kicks.front(), 2000.0), 1000.0, 150.0) << log;
+    fs::remove_all(dir);
+}
+
+// The test client as the timebase master: bars of four beats at 120 BPM,
+// frame 0 being beat 0.
+void bars_at_120(jack_transport_state_t, jack_nframes_t, jack_position_t* pos, int, void*) {
+    const drivers::TransportPosition p = drivers::transport_bbt(pos->frame / 48000.0 * 2.0, 120.0, 4.0, 1920.0);
+    pos->valid = JackPositionBBT;
+    pos->bar = p.bar;
+    pos->beat = p.beat;
+    pos->tick = p.tick;
+    pos->bar_start_tick = (p.bar - 1) * 4.0 * 1920.0;
+    pos->beats_per_bar = 4.0f;
+    pos->beat_type = 4.0f;
+    pos->ticks_per_beat = 1920.0;
+    pos->beats_per_minute = 120.0;
+}
+
+// With "Timebase Master" off in kadenzo.ini, Kadenzo never gives the bars:
+// the rolling transport has none while no other client is the master; once
+// the test client is, at 120 BPM, Kadenzo plays at that tempo (the kicks on
+// beats 1 and 3 a second apart, not the document's two seconds).
+TEST(JackTransport, WithoutTimebaseMasterKadenzoGivesNoBarsAndFollowsAnothers) {
+    drivers::JackTestServer server;
+    if (!server.installed() || !server.ready()) GTEST_SKIP() << server.why();
+    const std::string env = "JACK_DEFAULT_SERVER=" + server.name();
+    const fs::path dir = test::make_temp_dir();
+    fs::copy_file(fs::path(KADENZO_RUN_DIR) / "monitor.drv", dir / "kadenzo.sed");
+    // kadenzo.ini as the program writes it, then the choices word: bit 1, no timebase master.
+    ASSERT_EQ(test::run_program({KADENZO_BINARY, "--headless", "--script", "/dev/null", "-debug"}, dir.string()).exit_code, 0);
+    ASSERT_EQ(fs::file_size(dir / "kadenzo.ini"), 6u);
+    std::ofstream(dir / "kadenzo.ini", std::ios::binary | std::ios::app).write("\x00\x00\x02\x00", 4);
+    std::ofstream(dir / "session.kds") << "key F1\nclick 125 273\nclick 358 273\nwait 9000\n";
+    test::RunningProgram kadenzo = test::start_program(
+        {KADENZO_BINARY, "--headless", "--sync", "jack", "--script", (dir / "session.kds").string()}, dir.string(),
+        {env});
+
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("transport-test", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                             &status, server.name().c_str());
+    ASSERT_NE(client, nullptr);
+    jack_activate(client);
+    std::this_thread::sleep_for(milliseconds(1500));
+    jack_transport_start(client);
+    std::this_thread::sleep_for(milliseconds(1500));
+    jack_position_t before{};
+    EXPECT_EQ(jack_transport_query(client, &before), JackTransportRolling);
+    EXPECT_FALSE(before.valid & JackPositionBBT) << "Kadenzo gave the bars";
+    ASSERT_EQ(jack_set_timebase_callback(client, 1, &bars_at_120, nullptr), 0);  // conditional: none was there
+    std::this_thread::sleep_for(milliseconds(4000));
+    jack_transport_stop(client);
+    jack_position_t after{};
+    jack_transport_query(client, &after);
+    jack_client_close(client);
+    const test::ProgramRun run = test::finish_program(kadenzo);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_TRUE(after.valid & JackPositionBBT);
+    EXPECT_EQ(after.beats_per_minute, 120.0);
+    std::ifstream in(dir / "kadenzo-midi.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<double> kicks = kick_times(log);
+    ASSERT_GE(kicks.size(), 3u) << log << run.output;
+    int one_second = 0;
+    for (std::size_t i = 1; i < kicks.size(); ++i) one_second += std::abs(kicks[i] - kicks[i - 1] - 1000.0) < 20.0;
+    EXPECT_GE(one_second, 2) << log;
     fs::remove_all(dir);
 }
 

@@ -75,7 +75,7 @@ TEST(LinkSession, KadenzoJoinsFollowsAndLeadsThePeer) {
     // starts the shared transport; the tempo typed at 140 goes to the peer.
     std::ofstream(dir / "session.kds") << "key F1\nclick 125 273\nclick 358 273\nclick 241 247\n"
                                           "wait 2500\nkey Space\nwait 7500\n"
-                                          "click 686 132\ntype \"140\"\nkey Enter\nwait 5000\n";
+                                          "click 686 132\ntype \"140\"\nkey Enter\nwait 7000\n";
     test::PeerProcess peer({LINK_TEST_PEER, "97"});
     ASSERT_EQ(peer.line(), "ready");
     // Two sessions that meet take the older one's tempo, unless they began
@@ -98,6 +98,9 @@ TEST(LinkSession, KadenzoJoinsFollowsAndLeadsThePeer) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         led = peer.ask("status");
     }
+    // A measure at 140 and more before the stop, which ends the playback
+    // exactly on the next downbeat: two kicks at least at Kadenzo's tempo.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     peer.send("stop");
     const double stop_ms = ms_since(t0);
     const test::ProgramRun run = test::finish_program(kadenzo);
