@@ -39,11 +39,13 @@ test: build-test
 	$(MAKE) test-tsan
 
 # The threaded tests again under ThreadSanitizer: any race or lock-order
-# inversion it reports fails the run.
+# inversion it reports fails the run. One test per core: these tests keep
+# their timing checks, and ThreadSanitizer makes every thread several times
+# slower, so a third test at once made the JACK timing test miss its frame.
 test-tsan: deps-test
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DKADENZO_TSAN=ON -DKADENZO_TESTS=ON
 	cmake --build build-tsan -j $(JOBS) --target threaded_tests
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(TEST_JOBS)
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS)
 
 install: build
 	cmake --install build --prefix $(PREFIX)

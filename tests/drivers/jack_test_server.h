@@ -3,16 +3,23 @@
 // jackd asks for real-time scheduling and runs without it when refused; with
 // it, a busy machine gives far fewer xruns. Shared by the JACK tests and the
 // jitter benchmark.
+//
+// One such server at a time on the machine: jackd servers that start while
+// another one's clients connect share JACK's one shared-memory registry,
+// and now and then one of them refuses a client (status 0x21). The test runs
+// in parallel with everything else but waits for the other JACK tests.
 #pragma once
 
 #include <jack/jack.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +38,7 @@ public:
     // scheduling the dummy clock runs slow and drops cycles on a busy machine).
     JackTestServer(int sample_rate = 48000, int period_frames = 256, int realtime_priority = 0)
         : name_("kadenzo-test-" + std::to_string(::getpid())) {
+        take_machine_lock();
         std::string jackd = find_program("jackd");
         if (jackd.empty()) {
             why_ = "jackd is not installed";
@@ -46,6 +54,7 @@ public:
     ~JackTestServer() {
         stop();
         remove_leftovers();
+        if (lock_fd_ >= 0) ::close(lock_fd_);  // lets the next JACK test start its server
     }
     JackTestServer(const JackTestServer&) = delete;
     JackTestServer& operator=(const JackTestServer&) = delete;
@@ -69,6 +78,16 @@ public:
     }
 
 private:
+    // Held from before the server starts until it has stopped; the kernel
+    // lets it go if the test dies.
+    void take_machine_lock() {
+        const std::filesystem::path path = std::filesystem::temp_directory_path() / "kadenzo-jack-test.lock";
+        lock_fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock_fd_ < 0) return;  // unlocked then, as before
+        while (::flock(lock_fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+
     // A server stopped under a connected client leaves that client's
     // semaphore in /dev/shm; the name is this server's alone.
     void remove_leftovers() const {
@@ -137,6 +156,7 @@ private:
     }
 
     std::string name_;
+    int lock_fd_ = -1;
     pid_t pid_ = -1;
     bool installed_ = true;
     bool ready_ = false;
