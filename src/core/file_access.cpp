@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,6 +230,21 @@ bool ReplacingFile::commit() {
     std::string why;
     if (ok && !may_replace(target_, why)) ok = fail(why);
     if (ok && ::rename(temp_path_.c_str(), target_.c_str()) != 0) ok = fail(std::strerror(errno));
+    if (!ok) ::unlink(temp_path_.c_str());
+    return ok;
+}
+
+bool ReplacingFile::commit_new(const std::function<std::string()>& next_name) {
+    if (fd_ < 0) return fail(std::strerror(EBADF));
+    bool ok = ::fsync(fd_) == 0;
+    if (!ok) error_ = std::strerror(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && ok) ok = fail(std::strerror(errno));
+    while (ok && ::renameat2(AT_FDCWD, temp_path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EEXIST) ok = fail(std::strerror(errno));
+        else target_ = next_name();
+    }
     if (!ok) ::unlink(temp_path_.c_str());
     return ok;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,6 +53,12 @@ public:
     // Flushes, closes and renames over the target; on failure the temporary
     // file is removed and the target is as it was.
     bool commit();
+    // The same for a file that must never replace one: when the target has
+    // come into being meanwhile (the user made a file of that name), the
+    // bytes go under the name `next_name` gives instead, asked again while
+    // names are taken. target() says where they went.
+    bool commit_new(const std::function<std::string()>& next_name);
+    const std::string& target() const { return target_; }
     // Removes the temporary file; the target stays as it was.
     void discard();
     // The reason of the last failure ("not a regular file", strerror text).

@@ -132,6 +132,15 @@ bool WavWriter::close() {
     return file_.commit();
 }
 
+bool WavWriter::close_as_new(const std::function<std::string()>& next_name) {
+    if (!file_.is_open()) return true;
+    if (failed_ || !patch_sizes()) {
+        discard();
+        return false;
+    }
+    return file_.commit_new(next_name);
+}
+
 void WavWriter::discard() { file_.discard(); }
 
 }  // namespace kadenzo::drivers

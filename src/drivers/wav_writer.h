@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     // Patches the sizes and renames the temporary file over the target;
     // false (temporary file removed, target untouched) when any step failed.
     bool close();
+    // The same for a take that never replaces a file: a name taken since the
+    // open gives way to `next_name`'s; target() is where the take went.
+    bool close_as_new(const std::function<std::string()>& next_name);
+    const std::string& target() const { return file_.target(); }
     // Removes the temporary file; the target stays as it was.
     void discard();
 

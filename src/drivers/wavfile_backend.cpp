@@ -108,7 +108,13 @@ void WavfileBackend::finish_take(int64_t at_ns) {
     int64_t end = frame_at(at_ns);
     if (auto last = renderer_->last_queued_frame()) end = std::max(end, *last);
     render_to(end + ns_to_frames(TAIL_NS, SAMPLE_RATE));
-    if (wav_.is_open() && !wav_.close()) error_ = "can't finish " + take_name_ + "; the recording is dropped";
+    // A file the user gave the take's name while it played is kept: the
+    // take moves on to the next free number.
+    const auto next_free = [this] { return take_path(take_folder_, ++next_take_).string(); };
+    if (wav_.is_open()) {
+        if (wav_.close_as_new(next_free)) take_name_ = wav_.target();
+        else error_ = "can't finish " + take_name_ + "; the recording is dropped";
+    }
     ++next_take_;
 }
 

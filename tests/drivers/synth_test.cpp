@@ -196,6 +196,27 @@ TEST_F(WavfileTest, EachPlaybackIsOneFileAndIdleTimeIsNotRecorded) {
     EXPECT_EQ(files, 3);  // nothing more at the close
 }
 
+// A file the user makes under the take's name while it plays is kept; the
+// take goes under the next free number when it stops.
+TEST_F(WavfileTest, AFileMadeUnderTheTakesNameWhileItPlaysIsKept) {
+    t0_ = clock_.now();
+    ASSERT_EQ(wav_->open(nullptr), 1);
+    clock_.set(t0_ + 1'000'000'000);
+    wav_->playing(true, t0_ + 1'000'000'000);
+    note(1'100'000'000);
+    std::ofstream(dir_.path() / "kadenzo-001.wav") << "the user's";
+    std::ofstream(dir_.path() / "kadenzo-002.wav") << "the user's too";
+    clock_.set(t0_ + 1'500'000'000);
+    wav_->playing(false, t0_ + 1'500'000'000);
+    EXPECT_EQ(read_file(dir_.path() / "kadenzo-001.wav").size(), 10u);
+    EXPECT_EQ(read_file(dir_.path() / "kadenzo-002.wav").size(), 14u);
+    const Wav take = recording("kadenzo-003.wav");
+    EXPECT_EQ(take.data_size + WAV_HEADER_SIZE, take.file_size);
+    EXPECT_TRUE(first_sounding(take.left, 0));
+    ASSERT_EQ(wav_->close(), 1);
+    EXPECT_EQ(wav_->last_error(), "");
+}
+
 // A take goes into the recordings folder (the user's current directory in
 // the program); only when that folder cannot take the file does it go into
 // the settings folder, and the numbers count in the folder written to.
