@@ -219,13 +219,27 @@ bool ReplacingFile::write(std::span<const uint8_t> bytes) {
     return write_all(fd_, bytes) || fail(std::strerror(errno));
 }
 
+namespace {
+
+// Flushes and closes a finished temporary file (fd becomes -1); false with
+// `error` saying why when either step failed.
+bool sync_and_close(int& fd, std::string& error) {
+    bool ok = ::fsync(fd) == 0;
+    if (!ok) error = std::strerror(errno);
+    const int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
 bool ReplacingFile::commit() {
     if (fd_ < 0) return fail(std::strerror(EBADF));
-    bool ok = ::fsync(fd_) == 0;
-    if (!ok) error_ = std::strerror(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && ok) ok = fail(std::strerror(errno));
+    bool ok = sync_and_close(fd_, error_);
     // The target may have turned into something else while the file was written.
     std::string why;
     if (ok && !may_replace(target_, why)) ok = fail(why);
@@ -236,11 +250,7 @@ bool ReplacingFile::commit() {
 
 bool ReplacingFile::commit_new(const std::function<std::string()>& next_name) {
     if (fd_ < 0) return fail(std::strerror(EBADF));
-    bool ok = ::fsync(fd_) == 0;
-    if (!ok) error_ = std::strerror(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && ok) ok = fail(std::strerror(errno));
+    bool ok = sync_and_close(fd_, error_);
     while (ok && ::renameat2(AT_FDCWD, temp_path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EEXIST) ok = fail(std::strerror(errno));
         else target_ = next_name();
