@@ -32,24 +32,44 @@ std::vector<double> kick_times(const std::string& log) {
     return out;
 }
 
-TEST(JackTransport, KadenzoPlaysWhileTheTransportRolls) {
-    drivers::JackTestServer server;
-    if (!server.installed() || !server.ready()) GTEST_SKIP() << server.why();
-    const std::string env = "JACK_DEFAULT_SERVER=" + server.name();
+// A folder with the monitor driver installed and a script that draws the
+// kick on beats 1 and 3 and waits: nothing is pressed, the transport starts it.
+fs::path kick_folder() {
     const fs::path dir = test::make_temp_dir();
     fs::copy_file(fs::path(KADENZO_RUN_DIR) / "monitor.drv", dir / "kadenzo.sed");
-    // The kick on beats 1 and 3; nothing is pressed: the transport starts it.
     std::ofstream(dir / "session.kds") << "key F1\nclick 125 273\nclick 358 273\nwait 9000\n";
-    const auto t0 = std::chrono::steady_clock::now();
-    test::RunningProgram kadenzo = test::start_program(
-        {KADENZO_BINARY, "--headless", "--sync", "jack", "--script", (dir / "session.kds").string()}, dir.string(),
-        {env});
+    return dir;
+}
 
+// Kadenzo in `dir`, following the JACK transport of `server`.
+test::RunningProgram start_following(const drivers::JackTestServer& server, const fs::path& dir) {
+    return test::start_program(
+        {KADENZO_BINARY, "--headless", "--sync", "jack", "--script", (dir / "session.kds").string()}, dir.string(),
+        {"JACK_DEFAULT_SERVER=" + server.name()});
+}
+
+// The test's own client of `server`, active: the hand on the transport.
+jack_client_t* transport_client(const drivers::JackTestServer& server) {
     jack_status_t status{};
     jack_client_t* client = jack_client_open("transport-test", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
                                              &status, server.name().c_str());
+    if (client) jack_activate(client);
+    return client;
+}
+
+std::string monitor_log(const fs::path& dir) {
+    std::ifstream in(dir / "kadenzo-midi.log");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(JackTransport, KadenzoPlaysWhileTheTransportRolls) {
+    drivers::JackTestServer server;
+    if (!server.installed() || !server.ready()) GTEST_SKIP() << server.why();
+    const fs::path dir = kick_folder();
+    const auto t0 = std::chrono::steady_clock::now();
+    test::RunningProgram kadenzo = start_following(server, dir);
+    jack_client_t* client = transport_client(server);
     ASSERT_NE(client, nullptr);
-    jack_activate(client);
     std::this_thread::sleep_for(milliseconds(1500));
     jack_transport_start(client);
     std::this_thread::sleep_for(milliseconds(3000));
@@ -67,8 +87,7 @@ TEST(JackTransport, KadenzoPlaysWhileTheTransportRolls) {
     // Kadenzo gave the bars as timebase master, at the document's tempo.
     EXPECT_TRUE(pos.valid & JackPositionBBT);
     EXPECT_EQ(pos.beats_per_minute, 60.0);
-    std::ifstream in(dir / "kadenzo-midi.log");
-    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    const std::string log = monitor_log(dir);
     const std::vector<double> kicks = kick_times(log);
     ASSERT_GE(kicks.size(), 2u) << log << run.output;
     // Nothing after it stopped (the log counts from a little after the
@@ -106,23 +125,14 @@ void bars_at_120(jack_transport_state_t, jack_nframes_t, jack_position_t* pos, i
 TEST(JackTransport, WithoutTimebaseMasterKadenzoGivesNoBarsAndFollowsAnothers) {
     drivers::JackTestServer server;
     if (!server.installed() || !server.ready()) GTEST_SKIP() << server.why();
-    const std::string env = "JACK_DEFAULT_SERVER=" + server.name();
-    const fs::path dir = test::make_temp_dir();
-    fs::copy_file(fs::path(KADENZO_RUN_DIR) / "monitor.drv", dir / "kadenzo.sed");
+    const fs::path dir = kick_folder();
     // kadenzo.ini as the program writes it, then the choices word: bit 1, no timebase master.
     ASSERT_EQ(test::run_program({KADENZO_BINARY, "--headless", "--script", "/dev/null", "-debug"}, dir.string()).exit_code, 0);
     ASSERT_EQ(fs::file_size(dir / "kadenzo.ini"), 6u);
     std::ofstream(dir / "kadenzo.ini", std::ios::binary | std::ios::app).write("\x00\x00\x02\x00", 4);
-    std::ofstream(dir / "session.kds") << "key F1\nclick 125 273\nclick 358 273\nwait 9000\n";
-    test::RunningProgram kadenzo = test::start_program(
-        {KADENZO_BINARY, "--headless", "--sync", "jack", "--script", (dir / "session.kds").string()}, dir.string(),
-        {env});
-
-    jack_status_t status{};
-    jack_client_t* client = jack_client_open("transport-test", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                             &status, server.name().c_str());
+    test::RunningProgram kadenzo = start_following(server, dir);
+    jack_client_t* client = transport_client(server);
     ASSERT_NE(client, nullptr);
-    jack_activate(client);
     std::this_thread::sleep_for(milliseconds(1500));
     jack_transport_start(client);
     std::this_thread::sleep_for(milliseconds(1500));
@@ -139,8 +149,7 @@ TEST(JackTransport, WithoutTimebaseMasterKadenzoGivesNoBarsAndFollowsAnothers) {
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_TRUE(after.valid & JackPositionBBT);
     EXPECT_EQ(after.beats_per_minute, 120.0);
-    std::ifstream in(dir / "kadenzo-midi.log");
-    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    const std::string log = monitor_log(dir);
     const std::vector<double> kicks = kick_times(log);
     ASSERT_GE(kicks.size(), 3u) << log << run.output;
     int one_second = 0;
