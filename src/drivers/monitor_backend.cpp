@@ -301,6 +301,8 @@ void MonitorBackend::log_remark(const std::string& text) {
 
 int MonitorBackend::log_event(const char* kind, int64_t time_ns, uint16_t port_mask,
                               const uint8_t* bytes, std::size_t count, int64_t handed_ns) {
+    std::lock_guard lock(log_mutex_);  // also guards open_ns_, which the open sets
+    if (log_fd_ < 0) return 0;
     // The line is made on the stack: a send never allocates.
     char line[kMaxLineSize];
     count = std::min(count, kMaxLineBytes);
@@ -314,8 +316,6 @@ int MonitorBackend::log_event(const char* kind, int64_t time_ns, uint16_t port_m
         add(std::snprintf(line + size, sizeof line - size, " handed %lld",
                           static_cast<long long>(floor_us(handed_ns - open_ns_))));
     line[size++] = '\n';
-    std::lock_guard lock(log_mutex_);
-    if (log_fd_ < 0) return 0;
     // A line that cannot be written (disk full, reader gone) is lost, not the
     // music: the send is accepted either way.
     const bool first = unwritten_.empty();
