@@ -119,26 +119,22 @@ struct Phase {
     Load load;
 };
 
-// Plays for `seconds` with the main thread as the page loop: it holds the
-// document except while it sleeps, as the program's page loop does.
+// Plays for `seconds` with the main thread as the page loop: it sleeps until
+// a division was played and polls, as the program's page loop does.
 // Returns the timeline of the playback.
 CountTimeline play_for(Playback& pb, const Phase& phase, int seconds, int64_t& press) {
     pid_t load = phase.load != Load::none ? start_load(phase.load, seconds + 5) : -1;
     if (phase.load != Load::none && load <= 0) std::printf("  (stress-ng not found: the phase runs unloaded)\n");
     if (load > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
-    pb.hold_foreground();
     press = steady_now_ns();
     transport(pb, TransportCommand::play_stop);
     const CountTimeline timeline = pb.engine.thread.timeline();
     const int64_t end = press + int64_t{seconds} * 1'000'000'000;
     while (steady_now_ns() < end) {
-        pb.foreground_mutex().unlock();
         pb.sleep_until_tick(50);
-        pb.foreground_mutex().lock();
         poll_playback(pb);
     }
     transport(pb, TransportCommand::play_stop);
-    pb.release_foreground();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     stop_load(load);
     return timeline;

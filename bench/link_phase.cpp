@@ -40,16 +40,13 @@ namespace fs = std::filesystem;
 std::vector<BeatPoint> peer_grids;
 
 // The page loop for `seconds`: playback ticks and the tempo source's polls,
-// and the peer's grid every pass. As in the program, the page loop holds the
-// playback and gives it up only while it waits, so the clock thread plays
-// each division itself at its time (at real-time priority) rather than
-// waking this thread to do it.
+// and the peer's grid every pass. As in the program, the clock thread plays
+// each division itself at its time (at real-time priority); this thread
+// only shows and follows.
 void run_page_loop(Playback& pb, drivers::TempoSource& peer, double seconds) {
     const int64_t end = steady_now_ns() + static_cast<int64_t>(seconds * 1e9);
     while (steady_now_ns() < end) {
-        pb.foreground_mutex().unlock();
         pb.sleep_until_tick(20);
-        pb.foreground_mutex().lock();
         poll_playback(pb);
         sync_transport_poll(pb);
         const drivers::SourceState s = peer.capture(steady_now_ns(), 4.0);
@@ -117,7 +114,6 @@ int run(double seconds) {
     options.manager.directory = dir;
     Playback pb(ctx, std::move(options));
     install_playback(pb);
-    pb.hold_foreground();
     load_interface(ctx, pb.manager);
     drivers::JackProbe recorder("recorder", 1, 0);
     if (ctx.drv.driver_ready != 1 || !recorder.ok() || !recorder.connect("Kadenzo:out_1", recorder.port("in_1")))

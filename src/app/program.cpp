@@ -56,8 +56,6 @@ Program::Program(ProgramEnvironment environment) : env(std::move(environment)) {
 Program::~Program() {
     // Pages and playback refer to the toolkit and the context: they go first.
     for (auto& p : pages) p.reset();
-    platform.release_while_waiting(nullptr);
-    if (playback) playback->release_foreground();
     playback.reset();
     tk.reset();
     ctx.reset();

@@ -50,14 +50,12 @@ void ProgramPlatform::clear_quit_request() {
 }
 
 void ProgramPlatform::wait(int timeout_ms) {
-    if (released_) released_->unlock();
     if (inner_) {
         inner_->wait(timeout_ms);
     } else {
         // Nothing to wait for once the window is gone; still never spin.
         std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 1));
     }
-    if (released_) released_->lock();
 }
 
 void ProgramPlatform::wake() {

@@ -27,9 +27,6 @@ public:
     void end_by_signal(int signal_number);
     // The signal that arrived, 0 none.
     int end_signal() const { return end_signal_.load(); }
-    // A mutex the caller of wait() holds and gives up for as long as it
-    // sleeps (the page loop's hold on the document); none = nullptr.
-    void release_while_waiting(std::mutex* held) { released_ = held; }
 
     bool poll_key(platform::Key& key) override;
     platform::MouseState mouse() override;
@@ -46,7 +43,6 @@ private:
     mutable std::mutex wake_mutex_;
     std::unique_ptr<platform::Platform> inner_;
     std::atomic<int> end_signal_{0};
-    std::mutex* released_ = nullptr;
 };
 
 }  // namespace kadenzo

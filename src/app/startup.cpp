@@ -280,9 +280,6 @@ void Program::start_interface() {
     playback = std::make_unique<Playback>(*ctx, std::move(options));
     playback->wake = [this] { platform.wake(); };
     install_playback(*playback);
-    // From here on the page loop holds the document except while it waits.
-    playback->hold_foreground();
-    platform.release_while_waiting(&playback->foreground_mutex());
     connect_busy_timer(*tk, playback->engine, *ctx);
     take_timing_priority();
     ctx->drv.driver_ready = 0;

@@ -36,6 +36,8 @@ struct Note {
     int8_t length = 0;   // in divisions, at least 1
     uint8_t loudness = 0;  // loudness index 0..9, not a velocity
     NoteRef next = kNoNote;
+
+    bool operator==(const Note&) const = default;
 };
 
 struct PatternLine {
@@ -47,12 +49,16 @@ struct PatternLine {
     uint8_t fill_loudness = 4; // loudness index of auto-fill notes
     uint8_t muted = 0;
     uint16_t port_mask = 1;    // bit n = output port n + 1
+
+    bool operator==(const PatternLine&) const = default;
 };
 
 struct ProgramSetEntry {
     uint16_t port_mask = 1;
     uint8_t status = 0xC0;   // 0xC0 OR channel
     uint8_t program = 255;   // 255 = send nothing
+
+    bool operator==(const ProgramSetEntry&) const = default;
 };
 
 struct Pattern {
@@ -72,6 +78,7 @@ struct Pattern {
     NoteRef notes = kNoNote;  // head of the ordered note list
 
     int measure_divisions() const { return beats_per_measure * divisions_per_beat; }
+    bool operator==(const Pattern&) const = default;
 };
 
 struct Score {
@@ -146,6 +153,8 @@ struct Settings {
     // of the current pattern; kept for the run.
     FileName audio_file_name{};
     int16_t audio_bars = 4;
+
+    bool operator==(const Settings&) const = default;
 };
 
 }  // namespace kadenzo

@@ -52,6 +52,8 @@ struct PlaySettings {
     int16_t loop_play = 0;
     int16_t follow_play = 1;
     int16_t program_sets_enabled = 0;
+
+    bool operator==(const PlaySettings&) const = default;
 };
 
 struct MetronomeSettings {
@@ -60,6 +62,8 @@ struct MetronomeSettings {
     uint8_t metronome_channel = 0;
     uint8_t metronome_key = 60;
     uint8_t metronome_velocity = 64;
+
+    bool operator==(const MetronomeSettings&) const = default;
 };
 
 }  // namespace kadenzo

@@ -261,9 +261,9 @@ void sync_send_tempo(Playback& pb) {
 
 void sync_follow(Playback& pb) {
     ClockSyncState& s = pb.sync;
-    // The page loop's alone: a look may block on the source's lock, which
-    // the clock thread running a tick must never do.
-    if (!clock_synced(pb) || pb.off_page_loop()) return;
+    // The page loop's alone (poll_playback): a look may block on the
+    // source's lock, which the producer must never do.
+    if (!clock_synced(pb)) return;
     const int64_t now = pb.manager.now_ns();
     if (!s.changed.exchange(false) && now < s.next_look_ns) return;
     s.next_look_ns = now + kLookEveryNs;

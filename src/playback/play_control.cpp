@@ -47,15 +47,15 @@ bool start_clock(Playback& pb) {
     Context& ctx = pb.ctx;
     if (clock_synced(pb)) return sync_start_clock(pb);
     if (!internal_clock(ctx)) {
-        playback_tick(pb);
+        run_tick(pb, false);
         count_clocks_after_start(pb);
         return true;
     }
-    if (!pb.hand_clock) return clock_start(pb.engine, ctx, [&pb] { playback_tick(pb); }) == 1;
+    if (!pb.hand_clock) return clock_start(pb.engine, ctx, [&pb] { run_tick(pb, false); }) == 1;
     clock_retime(pb.engine, ctx);
     if (pb.engine.counts_per_minute <= 0) return false;
     pb.engine.thread.set_timeline({pb.manager.now_ns(), kNsPerMinute, pb.engine.counts_per_minute});
-    playback_tick(pb);
+    run_tick(pb, false);
     return true;
 }
 
@@ -67,6 +67,17 @@ void clear_counters(ClockCounters& c) {
     c.step_due = 0;
     c.stop_due = 0;
     c.stop_reached = 0;
+}
+
+// The producer starts from the play position the page loop set up and the
+// document as it is now; no thread plays a division yet.
+void hand_over_to_producer(Playback& pb) {
+    publish_document(pb);
+    std::lock_guard lock(pb.producer_mutex);
+    pb.cursor = pb.ctx.play;
+    pb.fill_random = pb.ctx.lcg;
+    pb.display_set = pb.display_cleared = 0;
+    pb.doc = nullptr;  // the first division finds its place in the snapshot
 }
 
 // Every sounding line's note off, then the metronome click's.
@@ -120,7 +131,11 @@ bool begin_playback(Playback& pb) {
         if (internal_clock(ctx) && !clock_synced(pb)) send_byte(pb, MIDI_CLOCK, ctx.mctrl.clock_ports);
     }
     raise_foreground_priority();
-    if (start_clock(pb)) return true;
+    hand_over_to_producer(pb);
+    if (start_clock(pb)) {
+        producer_sync(pb);
+        return true;
+    }
     end_playback(pb);
     return false;
 }
@@ -130,7 +145,16 @@ void end_playback(Playback& pb) {
     PlayState& play = ctx.play;
     clock_stop(pb.engine);  // nothing to stop on the external clock
     if (ctx.mctrl.send_start_stop) send_byte(pb, MIDI_STOP, ctx.mctrl.clock_ports);
-    ctx.rt.playing = 0;
+    {
+        // An input thread on the external clock may be playing a division:
+        // it finishes first, and none is played after this.
+        std::lock_guard lock(pb.producer_mutex);
+        ctx.rt.playing = 0;
+    }
+    producer_sync(pb);  // the last position and the notes still sounding
+    pb.snapshots.release();
+    pb.doc = nullptr;
+    pb.snapshots.reclaim();
     play.stop_request = 0;
     clear_counters(pb.engine.counters);
     pb.clock_driver = 0;
@@ -166,11 +190,10 @@ void play_pattern_once(Playback& pb, int p) {
     play.queued_pattern = -1;
     prepare_pattern(pb, p);
     if (begin_playback(pb)) {
-        while (play.stop_request == 0) {
-            if (pb.engine.counters.tick_pending.load() != 0)
-                playback_tick(pb);
-            else if (pb.wait_for_tick)
-                pb.wait_for_tick();
+        while (true) {
+            poll_playback(pb);  // counting by hand, this plays the due division
+            if (play.stop_request != 0) break;
+            if (pb.wait_for_tick) pb.wait_for_tick();
         }
         end_playback(pb);
     }

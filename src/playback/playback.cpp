@@ -3,6 +3,8 @@
 #include "playback/playback.h"
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 
 #include "core/context.h"
 #include "playback/interface_setup.h"
@@ -36,7 +38,6 @@ Playback::Playback(Context& context, PlaybackOptions options)
 Playback::~Playback() {
     sync.source.reset();  // its thread calls into this object
     clock_exit(engine);
-    release_foreground();
     // The drivers close before the engine and the Context go: their input
     // threads count on the one and fill the other.
     manager.drv_unload_all();
@@ -46,27 +47,9 @@ Playback::~Playback() {
     ctx.hooks.stop_playback = [](Context&) {};
 }
 
-void Playback::hold_foreground() {
-    if (foreground_held_) return;
-    foreground_mutex_.lock();
-    foreground_thread_ = std::this_thread::get_id();
-    foreground_held_ = true;
-}
-
-void Playback::release_foreground() {
-    if (!foreground_held_ || foreground_thread_ != std::this_thread::get_id()) return;
-    foreground_held_ = false;
-    foreground_mutex_.unlock();
-}
-
 void Playback::tick_raised() {
-    // The page loop's own thread counts too (the clock bytes that came
-    // before a playback started): it holds the lock already.
-    if (foreground_held_ && std::this_thread::get_id() != foreground_thread_ && foreground_mutex_.try_lock()) {
-        std::lock_guard held(foreground_mutex_, std::adopt_lock);
-        poll_playback(*this);
-    }
-    // The page loop shows the new position, or runs the tick itself.
+    if (!hand_clock) run_tick(*this, true);
+    // The page loop shows the new position.
     signal_tick();
 }
 
@@ -81,8 +64,9 @@ void Playback::signal_tick() {
 
 void Playback::sleep_until_tick(int timeout_ms) {
     std::unique_lock lock(tick_mutex_);
-    tick_signal_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                          [this] { return engine.counters.tick_pending.load() != 0; });
+    tick_signal_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] {
+        return engine.counters.tick_pending.load() != 0 || ticks_run.load() != ticks_seen;
+    });
 }
 
 void install_playback(Playback& pb) {
@@ -99,13 +83,73 @@ void poll_playback(Playback& pb) {
     publish_input_settings(pb.ctx, pb.ctx.rt, clock_sync_in_effect(pb));
     sync_follow(pb);
     ClockCounters& c = pb.engine.counters;
-    if (c.tick_pending.load() == 0 || pb.in_tick) return;
     if (pb.ctx.rt.playing.load() == 0) {
         // An external clock that arrived while playback was being stopped.
         c.tick_pending = 0;
         return;
     }
+    publish_document(pb);
+    if (pb.hand_clock) run_tick(pb, true);
+    producer_sync(pb);
+}
+
+void run_tick(Playback& pb, bool due_only) {
+    std::lock_guard lock(pb.producer_mutex);
+    if (pb.ctx.rt.playing.load() == 0) return;  // stopped while it waited
+    if (due_only && pb.engine.counters.tick_pending.load() == 0) return;
     playback_tick(pb);
+    pb.ticks_run.fetch_add(1);
+}
+
+void publish_document(Playback& pb) {
+    auto next = std::make_unique<PlaySnapshot>();
+    take_play_snapshot(pb.ctx, *next);
+    const PlaySnapshot* latest = pb.snapshots.latest();
+    if (latest != nullptr && *latest == *next) {
+        pb.snapshots.reclaim();
+        return;
+    }
+    pb.snapshots.publish(std::move(next));
+}
+
+namespace {
+
+// The bits one side changed since the last sync win over the other's.
+int16_t merge_display(int16_t page, int16_t set, int16_t cleared) {
+    return static_cast<int16_t>((page & ~cleared) | set);
+}
+
+}  // namespace
+
+void producer_sync(Playback& pb) {
+    std::lock_guard lock(pb.producer_mutex);
+    PlayState& shown = pb.ctx.play;
+    const PlayState& p = pb.cursor;
+    if (pb.display_set & kDisplayPosition) shown.display_division = p.display_division;
+    if (pb.display_set & kDisplayScrollScore) shown.display_first_measure = p.display_first_measure;
+    shown.play_display = merge_display(shown.play_display, pb.display_set, pb.display_cleared);
+    pb.display_set = pb.display_cleared = 0;
+    if (p.stop_request != 0) shown.stop_request = p.stop_request;
+    shown.play_pattern = p.play_pattern;
+    shown.division = p.division;
+    shown.line_cursor = p.line_cursor;
+    shown.note_cursor = p.note_cursor;
+    shown.notes_done = p.notes_done;
+    shown.current_measure = p.current_measure;
+    shown.metronome_state = p.metronome_state;
+    shown.metronome_off_division = p.metronome_off_division;
+    shown.off_due = p.off_due;
+    shown.off_channel = p.off_channel;
+    shown.off_key = p.off_key;
+    shown.off_ports = p.off_ports;
+    shown.off_modulus = p.off_modulus;
+    pb.ctx.lcg = pb.fill_random;
+    // What only the page loop changes.
+    pb.cursor.play_display = shown.play_display;
+    pb.cursor.queued_pattern = shown.queued_pattern;
+    pb.cursor.range_start = shown.range_start;
+    pb.cursor.range_end = shown.range_end;
+    pb.ticks_seen = pb.ticks_run.load();
 }
 
 void send_byte(Playback& pb, uint8_t byte, uint16_t port_mask) {

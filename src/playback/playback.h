@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
 
+#include "core/lcg.h"
+#include "core/play_state.h"
+#include "drivers/pi_mutex.h"
 #include "playback/clock_engine.h"
 #include "playback/clock_sync.h"
 #include "playback/driver_manager.h"
+#include "playback/play_snapshot.h"
 
 namespace kadenzo {
 
@@ -79,47 +82,46 @@ struct Playback {
 
     bool hand_clock = false;
 
-    // The page loop's hold on everything the playback tick reads and writes
-    // (the document, the play state). The page loop takes it once and keeps
-    // it while it runs, giving it up only while it waits for input; while
-    // it is given up, the thread that raises a tick (the clock thread, or
-    // the input thread on the external clock) runs the tick itself, so
-    // playback does not wait for the page loop to be scheduled. Never
-    // waited for off the page loop: a thread that finds it taken leaves the
-    // tick to the page loop's next poll, as without it. Off until
-    // hold_foreground (tests that count by hand run everything on one thread).
-    void hold_foreground();
-    // At program end, before the playback objects go.
-    void release_foreground();
-    std::mutex& foreground_mutex() { return foreground_mutex_; }
-    // A thread other than the page loop runs the tick under the page loop's
-    // hold (the clock or an input thread).
-    bool off_page_loop() const {
-        return foreground_held_.load() && std::this_thread::get_id() != foreground_thread_.load();
-    }
+    // The division producer: whichever thread plays a division (the clock
+    // thread, an input thread on the external clock, the page loop for a
+    // playback's first division or when counting by hand) does it under
+    // producer_mutex, reading only what the members below hold, the shared
+    // structure and the driver manager. The page loop takes the mutex for a
+    // moment at each poll to exchange the play position (producer_sync); it
+    // has priority inheritance, so a real-time thread waiting for it is
+    // never held up by a preempted page loop.
+    drivers::PiMutex producer_mutex;
+    PlayState cursor;              // the play position as the producer keeps it
+    Lcg fill_random;               // auto fill's numbers, handed back at each sync
+    SnapshotExchange snapshots;    // the document as the page loop last published it
+    const PlaySnapshot* doc = nullptr;  // the snapshot the producer reads
+    // play_display bits the producer set and cleared since the last sync.
+    int16_t display_set = 0;
+    int16_t display_cleared = 0;
+    // Divisions played since the start of the program.
+    std::atomic<uint32_t> ticks_run{0};
+    uint32_t ticks_seen = 0;  // the page loop's: ticks_run at its last sync
 
     // The outside tempo source the clock follows, if any.
     ClockSyncState sync;
-    // The driver the clock thread sends its 0xF8 to, fixed when a playback
-    // starts (0 = none).
+    // The driver the producer sends the divisions and the clock thread its
+    // 0xF8 to, fixed when a playback starts (0 = none).
     std::atomic<uint16_t> clock_driver{0};
     MarkerSpot marker_drawn;  // what draw_marker drew last
-    bool in_tick = false;     // playback_tick is running (no nested tick)
+    std::atomic<bool> in_tick{false};  // a division is being played
 
     // The clock's wake-up: ends wait_for_tick and the foreground's wait.
     void signal_tick();
-    // Sleeps until tick_pending is raised or `timeout_ms` pass.
+    // Sleeps until a tick is pending or one was played since the page loop's
+    // last sync, or `timeout_ms` pass.
     void sleep_until_tick(int timeout_ms);
 
-    // The clock's "tick raised" (on the thread that raised it): the tick
-    // runs there when the page loop waits, then the page loop is woken.
+    // The clock's "tick raised" (on the thread that raised it): the division
+    // is played there at once, never waiting for the page loop (counting by
+    // hand, the poll plays it); then the page loop is woken to show it.
     void tick_raised();
 
 private:
-
-    std::mutex foreground_mutex_;
-    std::atomic<bool> foreground_held_{false};
-    std::atomic<std::thread::id> foreground_thread_{};
     std::mutex tick_mutex_;
     std::condition_variable tick_signal_;
 };
@@ -129,9 +131,25 @@ private:
 // playback, and incoming MIDI clocks count on the clock engine.
 void install_playback(Playback& pb);
 
-// The poll of every waiting loop: runs the playback tick when one is due.
+// The poll of every waiting loop: while playing, publishes the document's
+// edits to the producer, plays a due division when counting by hand, and
+// brings the producer's play position over into ctx.play (producer_sync).
 // A tick raised after playback stopped is dropped.
 void poll_playback(Playback& pb);
+
+// The page loop's exchange with the producer, under its mutex: the
+// positions, the sounding notes and the display bits the producer changed
+// go into ctx.play; the page loop's queued pattern, play range and display
+// bits go to the producer.
+void producer_sync(Playback& pb);
+
+// Publishes the document as it is now when it differs from the latest
+// snapshot (or none was published yet).
+void publish_document(Playback& pb);
+
+// Plays a division under the producer's mutex: `due_only` when a tick is
+// pending (the clock raised it), else at once (a playback's first division).
+void run_tick(Playback& pb, bool due_only);
 
 // Sends through the active driver, placed at the held send time (the
 // division's ideal time inside the tick, else now); nothing without a driver.

@@ -8,9 +8,12 @@ namespace kadenzo {
 
 struct Playback;
 
-// Runs when tick_pending is raised, and for the first division of a
-// playback. Every send of the division carries the division's ideal time:
-// its starting count's time on the internal clock, now on the external one.
+// The producer's step, run with pb.producer_mutex held (run_tick), when
+// tick_pending is raised and for the first division of a playback. It reads
+// the latest published snapshot of the document and the producer's own play
+// position (pb.cursor), never the page loop's. Every send of the division
+// carries the division's ideal time: its starting count's time on the
+// internal clock, now on the external one.
 void playback_tick(Playback& pb);
 
 // Sends pattern p's program set: every entry whose program is not 255.
