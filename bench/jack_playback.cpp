@@ -37,6 +37,7 @@
 #include "core/context.h"
 #include "core/division_ticks.h"
 #include "core/note_store.h"
+#include "drivers/jack_backend.h"
 #include "drivers/thread_priority.h"
 #include "jack_probe.h"
 #include "sixteenths.h"
@@ -143,6 +144,9 @@ CountTimeline play_for(Playback& pb, const Phase& phase, int seconds, int64_t& p
 // Plays a phase into the JACK recorder, then reads what it got.
 void play_phase(Playback& pb, drivers::JackProbe& recorder, const Phase& phase, int seconds) {
     recorder.forget();
+    const auto* jack = dynamic_cast<const drivers::JackBackend*>(pb.manager.backend(active_driver_id(pb.ctx)));
+    const uint64_t handed_late = jack ? jack->handed_late() : 0;
+    const int xruns = recorder.xruns();
     int64_t press = 0;
     const CountTimeline timeline = play_for(pb, phase, seconds, press);
 
@@ -179,6 +183,22 @@ void play_phase(Playback& pb, drivers::JackProbe& recorder, const Phase& phase, 
                 phase.name, offsets.size(), static_cast<long long>(missing), static_cast<long long>(doubled),
                 static_cast<long long>(late), s.p50, s.p99, s.max,
                 first < 0 ? -1.0 : double(first - recorder.jack_time_ns(press)) / 1e6);
+    // Late notes come from Kadenzo handing them over late, or from cycles
+    // the JACK server itself ran late (its xruns).
+    std::printf("          handed over after their ideal time %llu, server xruns %d\n",
+                static_cast<unsigned long long>(jack ? jack->handed_late() - handed_late : 0),
+                recorder.xruns() - xruns);
+}
+
+// The server's own xruns under the heavy load with nothing playing: the
+// share of the late notes that is not Kadenzo's to mend.
+void server_alone(drivers::JackProbe& recorder, int seconds) {
+    const int xruns = recorder.xruns();
+    const pid_t load = start_load(Load::heavy, seconds + 1);
+    if (load <= 0) return;
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    stop_load(load);
+    std::printf("  heavy load, nothing playing: server xruns %d\n", recorder.xruns() - xruns);
 }
 
 int jack_phases(int seconds) {
@@ -207,7 +227,7 @@ int jack_phases(int seconds) {
                 double(pb.manager.backend(active_driver_id(ctx))->latency_ns()) / 1e6);
     for (const Phase& phase : {Phase{"idle", Load::none}, Phase{"loaded", Load::cpu}, Phase{"heavy", Load::heavy}})
         play_phase(pb, recorder, phase, seconds);
-    std::printf("  (xruns %d)\n", recorder.xruns());
+    server_alone(recorder, seconds);
     release_interface(ctx, pb.manager);
     fs::remove_all(dir);
     return 0;
@@ -328,7 +348,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_jack_playback [SECONDS]\n");
         return 2;
     }
-    std::printf("timing threads: %s\n", drivers::describe(drivers::probe_thread_priority()).c_str());
+    // As the program does at start-up, where the memory-lock limit allows it.
+    const bool locked = drivers::lock_memory();
+    std::printf("timing threads: %s, memory %s\n", drivers::describe(drivers::probe_thread_priority()).c_str(),
+                locked ? "locked" : "not locked");
     int rc = jack_phases(seconds);
     if (monitor_phases(seconds) != 0) rc = 1;
     return input_latency() != 0 ? 1 : rc;

@@ -11,6 +11,7 @@
 #include "core/context.h"
 #include "core/note_store.h"
 #include "files/undo_history.h"
+#include "full_document.h"
 
 namespace {
 
@@ -28,21 +29,12 @@ double median_ms(const std::function<void()>& work) {
     return times[times.size() / 2];
 }
 
-// 128 notes in each of the 50 patterns of 4/4 in sixteenths.
-void fill_document(kadenzo::Context& ctx) {
-    using namespace kadenzo;
-    const int per_pattern = kNotePoolSize / kPatternCount;
-    for (int p = 0; p < kPatternCount; ++p)
-        for (int i = 0; i < per_pattern; ++i)
-            insert_note(ctx, p, i % 8, i / 8, 1, i % kLoudnessSteps, false);
-}
-
 }  // namespace
 
 int main() {
     using namespace kadenzo;
     Context ctx;
-    fill_document(ctx);
+    bench::fill_document(ctx);
     std::printf("notes in the document: %d of %d\n", kNotePoolSize - ctx.store.free_count, kNotePoolSize);
     DocumentSnapshot a;
     const double take = median_ms([&] { a = take_snapshot(ctx); });

@@ -154,7 +154,9 @@ int JackBackend::send(const MidiMessage& message, uint16_t port_mask, int64_t du
     auto ports = static_cast<uint16_t>(port_mask & ((1u << PORTS) - 1));
     if (ports == 0) return 1;  // none of this interface's ports
     TimedEvent event;
-    event.time_ns = jack_time_ns(due_ns + latency_ns_);
+    const int64_t latency = latency_ns_;
+    event.time_ns = jack_time_ns(due_ns + latency);
+    if (event.time_ns - static_cast<int64_t>(jack_get_time()) * 1000 < latency) ++handed_late_;
     event.port_mask = ports;
     event.length = message.length;
     event.bytes = message.bytes;

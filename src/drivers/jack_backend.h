@@ -61,6 +61,10 @@ public:
     // Messages the process callback had no room for (a full port buffer, an
     // input thread far behind), since construction.
     uint64_t lost_messages() const { return lost_writes_ + lost_input_; }
+    // Messages handed over too late for the cycle their time falls in (less
+    // than one period before that time), since construction: the sender's
+    // lateness, as against a cycle the server itself ran late.
+    uint64_t handed_late() const { return handed_late_; }
 
 private:
     // Input bytes on their way from the process thread to the input thread.
@@ -110,6 +114,7 @@ private:
     std::array<void*, PORTS> out_buffers_{};
     std::vector<CycleWrite> thru_writes_;
     std::atomic<uint64_t> lost_writes_{0};
+    std::atomic<uint64_t> handed_late_{0};
 
     // Process thread to input thread, then on to the program.
     MpscQueue<InputChunk, 4096> input_chunks_;

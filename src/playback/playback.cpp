@@ -102,14 +102,13 @@ void run_tick(Playback& pb, bool due_only) {
 }
 
 void publish_document(Playback& pb) {
-    auto next = std::make_unique<PlaySnapshot>();
-    take_play_snapshot(pb.ctx, *next);
+    // The copy goes into the spare first: most polls find nothing changed,
+    // and then nothing is allocated.
+    if (!pb.spare_snapshot) pb.spare_snapshot = std::make_unique<PlaySnapshot>();
+    take_play_snapshot(pb.ctx, *pb.spare_snapshot);
     const PlaySnapshot* latest = pb.snapshots.latest();
-    if (latest != nullptr && *latest == *next) {
-        pb.snapshots.reclaim();
-        return;
-    }
-    pb.snapshots.publish(std::move(next));
+    if (latest == nullptr || !(*latest == *pb.spare_snapshot)) pb.snapshots.publish(std::move(pb.spare_snapshot));
+    else pb.snapshots.reclaim();
 }
 
 namespace {

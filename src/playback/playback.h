@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "core/lcg.h"
@@ -94,6 +95,7 @@ struct Playback {
     PlayState cursor;              // the play position as the producer keeps it
     Lcg fill_random;               // auto fill's numbers, handed back at each sync
     SnapshotExchange snapshots;    // the document as the page loop last published it
+    std::unique_ptr<PlaySnapshot> spare_snapshot;  // the page loop's next copy
     const PlaySnapshot* doc = nullptr;  // the snapshot the producer reads
     // play_display bits the producer set and cleared since the last sync.
     int16_t display_set = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/context.h"
 #include "core/note_output.h"
 #include "playback/play_snapshot.h"
 #include "playback/playback.h"
