@@ -95,7 +95,7 @@ void poll_playback(Playback& pb) {
 
 void run_tick(Playback& pb, bool due_only) {
     std::lock_guard lock(pb.producer_mutex);
-    if (pb.ctx.rt.playing.load() == 0) return;  // stopped while it waited
+    if (pb.engine.rt.playing.load() == 0) return;  // stopped while it waited
     if (due_only && pb.engine.counters.tick_pending.load() == 0) return;
     playback_tick(pb);
     pb.ticks_run.fetch_add(1);
