@@ -2,7 +2,7 @@
 // shared by the timer thread, the MIDI input thread (external clock) and the
 // foreground; the outgoing MIDI clock; and the timer's life cycle. Counting
 // and scheduling follow one contract: the timer side only counts, compares
-// and raises tick_pending; the playback tick, in the foreground, schedules.
+// and raises tick_pending; the playback tick (the division producer) schedules.
 #pragma once
 
 #include <atomic>
@@ -24,7 +24,7 @@ using ClockSend = std::function<void(uint8_t byte, uint16_t port_mask, int64_t d
 // How the engine reaches the rest of the program; either may be empty.
 struct ClockLinks {
     ClockSend send;              // the outgoing MIDI clock
-    std::function<void()> wake;  // ends the foreground's wait (the platform's wake())
+    std::function<void()> wake;  // a tick was raised: the producer plays it, the page loop wakes
 };
 
 struct ClockEngine {
@@ -44,7 +44,8 @@ struct ClockEngine {
     std::atomic<uint32_t> last_half{0};
     // How long before its due time the internal clock raises a division's
     // tick: with a driver that places each event at its ideal time, the
-    // page loop then sends ahead and a short hold-up costs no note. 0 for
+    // producer then sends ahead and a hold-up of its thread shorter than
+    // this costs no note (the look-ahead). 0 for
     // drivers that send at once. Set by the foreground before a playback.
     int64_t tick_lead_ns = 0;
     ClockLinks links;
@@ -53,7 +54,7 @@ struct ClockEngine {
 
 // One internal clock count (the timer thread's handler; tests call it by
 // hand). due_ns is the count's ideal time, given to the outgoing 0xF8.
-// True when it raised tick_pending (the foreground has then been woken).
+// True when it raised tick_pending (the division has then been played).
 bool clock_interrupt(ClockEngine& engine, int64_t due_ns);
 
 // The timer thread's side of skipping counts: clock_pass brings clock_count
@@ -67,7 +68,7 @@ void clock_pass(ClockEngine& engine, uint32_t count);
 uint64_t clock_counts_to_work(const ClockEngine& engine);
 
 // One incoming 0xF8 while playing on the external clock (from the MIDI input
-// thread). True when it raised tick_pending (the foreground has been woken).
+// thread). True when it raised tick_pending (the division has been played).
 bool external_clock_count(ClockEngine& engine);
 
 // The playback tick's side of the contract, at the end of each tick: the

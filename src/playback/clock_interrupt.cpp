@@ -23,7 +23,7 @@ void advance_nearest_division(RealtimeShared& rt) {
     rt.nearest_division = static_cast<int16_t>(length > 0 ? next % length : 0);
 }
 
-// The division is due: remember where it started and tell the foreground.
+// The division is due: remember where it started and have it played.
 bool raise_tick(ClockEngine& engine, uint32_t count) {
     engine.counters.step_base = count;
     engine.counters.tick_pending = 1;
@@ -113,7 +113,7 @@ bool clock_interrupt(ClockEngine& engine, int64_t due_ns) {
         return false;
     }
     // The division starts at its due count even when that count had passed
-    // before it was scheduled (the page loop was held up): the grid stays.
+    // before it was scheduled (the producer was held up): the grid stays.
     uint32_t step = c.step_due;
     if (step != 0 && reached(count, step - c.step_lead) && c.step_due.compare_exchange_strong(step, 0))
         return stop != 0 && reached(step, stop) ? false : raise_tick(engine, step);  // after the stop: never played
@@ -130,7 +130,7 @@ bool external_clock_count(ClockEngine& engine) {
         if (c.half_due.compare_exchange_strong(half, 0)) advance_nearest_division(engine.rt);
         return false;
     }
-    // No test for "none scheduled": while the foreground has not run the
+    // No test for "none scheduled": while the producer has not run the
     // tick, each further clock moves step_base on to the latest count.
     uint32_t step = c.step_due;
     if (reached(count, step) && c.step_due.compare_exchange_strong(step, 0))

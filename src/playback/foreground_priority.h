@@ -1,6 +1,7 @@
-// While playback runs, the page loop sends every division's notes, so it is
-// given a higher (never real-time: it draws) scheduling priority where the
-// system allows it, and its own back at the end.
+// While playback runs, the page loop shows the play position and passes on
+// what the player plays in, so it is given a higher (never real-time: it
+// draws) scheduling priority where the system allows it, and its own back
+// at the end. The divisions themselves never wait for it.
 #pragma once
 
 namespace kadenzo {

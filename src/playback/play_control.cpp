@@ -69,6 +69,15 @@ void clear_counters(ClockCounters& c) {
     c.stop_reached = 0;
 }
 
+// Pattern p's program set, sent as a playback starts: every entry whose
+// program is not 255.
+void send_program_set(Playback& pb, int p) {
+    if (p < 0 || p >= kPatternCount) return;
+    for (const ProgramSetEntry& entry : pb.ctx.patterns[p].program_set) {
+        if (entry.program != 255) send_2(pb, entry.status, entry.program, entry.port_mask);
+    }
+}
+
 // The producer starts from the play position the page loop set up and the
 // document as it is now; no thread plays a division yet.
 void hand_over_to_producer(Playback& pb) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "core/context.h"
 #include "core/note_output.h"
 #include "playback/play_snapshot.h"
 #include "playback/playback.h"
@@ -330,13 +329,6 @@ void playback_tick(Playback& pb) {
     clock_schedule(pb.engine, static_cast<int16_t>(division_length(pattern, play.division)));
     advance(d, pattern);
     pb.in_tick = false;
-}
-
-void send_program_set(Playback& pb, int p) {
-    if (p < 0 || p >= kPatternCount) return;
-    for (const ProgramSetEntry& entry : pb.ctx.patterns[p].program_set) {
-        if (entry.program != 255) send_2(pb, entry.status, entry.program, entry.port_mask);
-    }
 }
 
 }  // namespace kadenzo

@@ -1,7 +1,7 @@
 // The playback tick: plays one division of the playing pattern (note offs
 // that fall due, note ons, auto fill, the metronome click), schedules the
 // next division with the clock engine, and moves on to the next division,
-// measure or queued pattern. Also the program set of a pattern.
+// measure or queued pattern.
 #pragma once
 
 namespace kadenzo {
@@ -15,8 +15,5 @@ struct Playback;
 // carries the division's ideal time: its starting count's time on the
 // internal clock, now on the external one.
 void playback_tick(Playback& pb);
-
-// Sends pattern p's program set: every entry whose program is not 255.
-void send_program_set(Playback& pb, int p);
 
 }  // namespace kadenzo
