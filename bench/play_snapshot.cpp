@@ -4,33 +4,21 @@
 // latest snapshot when nothing changed (every poll), and the same after an
 // edit, when the copy is published. Medians of 201 runs.
 // Usage: bench_play_snapshot
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 #include "core/context.h"
 #include "core/note_store.h"
 #include "full_document.h"
+#include "median_time.h"
 #include "playback/play_snapshot.h"
 #include "playback/playback.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 201;
 
-double median_us(const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+double median_us(const std::function<void()>& work) { return kadenzo::bench::median_time<std::micro>(kRuns, work); }
 
 }  // namespace
 

@@ -2,32 +2,20 @@
 // Prints the median time to take a snapshot (what every handled key or
 // click costs), to restore one, and of a whole undo and redo, with the
 // snapshot's size. Usage: bench_undo_snapshot
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 #include "core/context.h"
 #include "core/note_store.h"
 #include "files/undo_history.h"
 #include "full_document.h"
+#include "median_time.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 51;
 
-double median_ms(const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+double median_ms(const std::function<void()>& work) { return kadenzo::bench::median_time<std::milli>(kRuns, work); }
 
 }  // namespace
 

@@ -6,27 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <thread>
 
+#include "../counting_new.h"
 #include "driver_test_util.h"
 #include "drivers/monitor_backend.h"
-
-namespace {
-
-thread_local bool counting = false;
-thread_local int allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kadenzo::drivers {
 namespace {
@@ -43,7 +27,7 @@ TEST(MonitorSendAllocations, SendsAllocateNothingAndEveryLineReachesTheLog) {
     ASSERT_EQ(monitor.open(nullptr), 1);
 
     constexpr int kSends = 3000;
-    counting = true;
+    test::counting_allocations = true;
     for (int i = 0; i < kSends / 3; ++i) {
         clock.set(clock.now() + 1000 * i);
         monitor.send_3(0x99, 36, 100, 1, clock.now());
@@ -51,8 +35,8 @@ TEST(MonitorSendAllocations, SendsAllocateNothingAndEveryLineReachesTheLog) {
         monitor.send_byte(0xF8, 0xFFFF, clock.now() - 1'000'000'000);
         if (i % 100 == 0) std::this_thread::sleep_for(1ms);  // the flusher takes its batches meanwhile
     }
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    test::counting_allocations = false;
+    EXPECT_EQ(test::allocations, 0);
 
     ASSERT_EQ(monitor.close(), 1);
     int lines = 0;

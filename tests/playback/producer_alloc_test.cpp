@@ -8,33 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <string>
 
 #include "core/context.h"
 #include "core/note_store.h"
+#include "../counting_new.h"
 #include "manager_test_util.h"
 #include "playback/interface_setup.h"
 #include "playback/playback.h"
 #include "playback/transport.h"
-
-namespace {
-
-thread_local bool counting = false;
-thread_local int allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kadenzo {
 namespace {
@@ -76,16 +60,16 @@ TEST(ProducerAllocations, PlayingDivisionsAllocatesNothing) {
 
     ClockEngine& e = pb.engine;
     for (int division = 0; division < 96; ++division) {
-        counting = true;
+        test::counting_allocations = true;
         for (int n = 0; n < 100000; ++n)
             if (clock_interrupt(e, clock_count_time_ns(e, e.counters.clock_count + 1))) break;
         run_tick(pb, true);
-        counting = false;
+        test::counting_allocations = false;
         // The page loop's edits between divisions reach the producer as new snapshots.
         if (division % 8 == 3) ctx.patterns[0].lines[1].key = static_cast<int8_t>(40 + division % 16);
         if (division % 4 == 1) poll_playback(pb);
     }
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(test::allocations, 0);
     EXPECT_EQ(ctx.play.stop_request, 0);
     transport(pb, TransportCommand::play_stop);
     release_interface(ctx, pb.manager);
