@@ -89,7 +89,11 @@ void poll_playback(Playback& pb) {
         return;
     }
     publish_document(pb);
-    if (pb.hand_clock) run_tick(pb, true);
+    // The page loop's changes (a queued pattern, the range) reach the
+    // producer before the division it plays here when counting by hand.
+    producer_sync(pb);
+    if (!pb.hand_clock || c.tick_pending.load() == 0) return;
+    run_tick(pb, true);
     producer_sync(pb);
 }
 
