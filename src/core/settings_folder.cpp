@@ -47,8 +47,8 @@ bool has_extension(const std::string& lower_name, std::string_view extension) {
 
 // What the data directory gives the settings folder.
 struct DataFiles {
-    std::vector<fs::path> needed;  // the driver files, the bank, the start document
-    std::vector<fs::path> kits;
+    std::vector<fs::path> needed;  // the driver files and the bank
+    std::vector<fs::path> set_up;  // the start document and the drum kits
     fs::path driver;  // what becomes kadenzo.sed: the synthesizer, else the data directory's choice
 };
 
@@ -58,8 +58,8 @@ DataFiles list_data_files(const fs::path& data_dir) {
     for (fs::directory_iterator it(data_dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string n = lower(it->path().filename().string());
         if (!it->is_regular_file(ec)) continue;
-        if (has_extension(n, ".drv") || n == kDefaultDocument) files.needed.push_back(it->path());
-        else if (has_extension(n, ".kit")) files.kits.push_back(it->path());
+        if (has_extension(n, ".drv")) files.needed.push_back(it->path());
+        else if (has_extension(n, ".kit") || n == kDefaultDocument) files.set_up.push_back(it->path());
     }
     if (fs::is_regular_file(data_dir / kBankFile, ec)) files.needed.push_back(data_dir / kBankFile);
     files.driver = data_dir / kSynthDriver;
@@ -77,12 +77,14 @@ bool cut_short(const fs::path& path, const std::vector<uint8_t>& whole) {
 }
 
 // Puts the data file `from` into place as `to`, through a file beside it:
-// added when the name is free, put right when an earlier copy was cut short,
-// else left alone. False with `why` (the name and the reason) when it failed.
-bool add_file(const fs::path& from, const fs::path& to, std::string& why) {
+// added when the name is free (and `add` says so), put right when an earlier
+// copy was cut short, else left alone. False with `why` (the name and the
+// reason) when it failed.
+bool add_file(const fs::path& from, const fs::path& to, bool add, std::string& why) {
     struct stat there {};
     const bool taken = ::lstat(to.c_str(), &there) == 0;
     if (!taken && errno != ENOENT) return why = to.filename().string() + ": " + std::strerror(errno), false;
+    if (!taken && !add) return true;
     struct stat source {};
     if (::stat(from.c_str(), &source) != 0) return why = "can't read " + from.string() + ": " + std::strerror(errno), false;
     if (taken && !(S_ISREG(there.st_mode) && there.st_size < source.st_size)) return true;
@@ -112,26 +114,25 @@ bool holds_installed_driver(const fs::path& folder) {
     return false;
 }
 
-// Everything the folder lacks, and while no driver is installed the kits and
-// then the driver, last, so that kadenzo.sed stands for a finished set-up.
-// Every file is tried; `why` names the first that failed.
+// The driver files and the bank the folder lacks; while no driver is
+// installed also the start document and the kits, and then the driver,
+// last, so that kadenzo.sed stands for a finished set-up. Copies cut short
+// are put right whatever they are. Every file is tried; `why` names the
+// first that failed.
 bool complete(const fs::path& folder, const fs::path& data_dir, std::string& why) {
     const DataFiles files = list_data_files(data_dir);
     const bool setting_up = !holds_installed_driver(folder);
     bool ok = true;
-    const auto add = [&](const fs::path& from, const char* as = nullptr) {
+    const auto put = [&](const fs::path& from, bool add, const char* as = nullptr) {
         std::string failed;
-        if (add_file(from, folder / (as ? fs::path(as) : from.filename()), failed)) return;
+        if (add_file(from, folder / (as ? fs::path(as) : from.filename()), add, failed)) return;
         if (ok) why = failed;
         ok = false;
     };
-    for (const fs::path& from : files.needed) add(from);
-    if (setting_up)
-        for (const fs::path& from : files.kits) add(from);
+    for (const fs::path& from : files.needed) put(from, true);
+    for (const fs::path& from : files.set_up) put(from, setting_up);
     // An installed driver is the user's choice: only a copy cut short is put right.
-    std::error_code ec;
-    const bool own_name = fs::exists(fs::symlink_status(folder / kInstalledDriver, ec));
-    if (ok && !files.driver.empty() && (setting_up || own_name)) add(files.driver, kInstalledDriver);
+    if (ok && !files.driver.empty()) put(files.driver, setting_up, kInstalledDriver);
     return ok;
 }
 

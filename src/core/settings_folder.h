@@ -29,14 +29,15 @@ bool holds_driver_files(const std::filesystem::path& dir);
 // left under the name, and a file already there is never replaced, except
 // a copy an earlier start left cut short: a file that is the beginning of
 // the data directory's own. What is added:
-// - at every start, whatever of the driver files, kadenzo.ibk and
-//   defaults.kdz is missing: the program needs them to sound and to start
-//   with a document, and a driver file the interface page has installed
-//   comes back over its fresh copy when the page opens;
-// - while no driver is installed (no kadenzo.sed, the first set-up or one
-//   that did not finish), also the drum kits and then, once every other
-//   file is in, the synthesizer as kadenzo.sed. Past that the kits are the
-//   user's to delete, and kadenzo.sed the user's choice of driver.
+// - at every start, whatever of the driver files and kadenzo.ibk is
+//   missing: the program needs them to sound, and a driver file the
+//   interface page has installed comes back over its fresh copy when the
+//   page opens;
+// - while no driver is installed (no kadenzo.sed: the first set-up, or one
+//   that did not finish), also defaults.kdz and the drum kits and then,
+//   once every other file is in, the synthesizer as kadenzo.sed. Past that
+//   the start document and the kits are the user's to delete (the program
+//   starts without them), and kadenzo.sed is the user's choice of driver.
 // An empty `config_home` means no per-user folder: the start directory. A
 // per-user folder that cannot be created or written gives the message and
 // the start directory (the data directory's driver is still found by the

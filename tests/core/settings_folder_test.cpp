@@ -75,16 +75,17 @@ TEST_F(SettingsFolderTest, ThePerUserFolderIsCreatedAndSeededWithTheSynthesizerI
     EXPECT_FALSE(fs::exists(folder.dir / "qav001a.fnt"));  // fonts stay in the data directory
 
     // The user's choice survives the next start: an installed driver is
-    // never replaced, and a kit the user deleted stays deleted; a missing
-    // driver file comes back (the interface page puts the installed one's
-    // own copy back over it when it opens).
+    // never replaced, and a kit or start document the user deleted stays
+    // deleted; a missing driver file or bank comes back (the interface page
+    // puts the installed driver's own copy back over it when it opens).
     fs::copy_file(folder.dir / "monitor.drv", folder.dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
-    fs::remove(folder.dir / "synth.drv");
-    fs::remove(folder.dir / "rock.kit");
+    for (const char* name : {"synth.drv", "kadenzo.ibk", "rock.kit", "defaults.kdz"}) fs::remove(folder.dir / name);
     EXPECT_EQ(choose().dir, folder.dir);
     EXPECT_EQ(read(folder.dir / "kadenzo.sed"), "monitor.drv");
     EXPECT_EQ(read(folder.dir / "synth.drv"), "synth.drv");
+    EXPECT_EQ(read(folder.dir / "kadenzo.ibk"), "kadenzo.ibk");
     EXPECT_FALSE(fs::exists(folder.dir / "rock.kit"));
+    EXPECT_FALSE(fs::exists(folder.dir / "defaults.kdz"));
 }
 
 // A folder the user began by hand keeps its files: seeding only adds.
@@ -102,6 +103,7 @@ TEST_F(SettingsFolderTest, SeedingNeverReplacesTheUsersFiles) {
 // An earlier start that ran out of room left copies cut short (the start
 // document, an empty bank) and no kadenzo.sed: they are finished, the
 // set-up is completed, and the user's own files and links stay as they are.
+// A cut copy is finished also once the set-up is.
 TEST_F(SettingsFolderTest, CopiesAnEarlierStartLeftCutShortAreFinished) {
     const fs::path folder = root / "config" / "kadenzo";
     fs::create_directories(folder);
@@ -119,6 +121,11 @@ TEST_F(SettingsFolderTest, CopiesAnEarlierStartLeftCutShortAreFinished) {
     EXPECT_EQ(read(folder / "kadenzo.sed"), "synth.drv");
     EXPECT_TRUE(fs::is_symlink(folder / "rock.kit"));
     EXPECT_FALSE(fs::exists(root / "elsewhere.kit"));  // nothing written where the link leads
+
+    // Once set up, a copy cut short is still finished.
+    fs::resize_file(folder / "defaults.kdz", 3);
+    EXPECT_EQ(choose().message, "");
+    EXPECT_EQ(read(folder / "defaults.kdz"), "defaults.kdz");
 }
 
 // A data directory as installed: a start document of 35 KB, small driver
@@ -170,12 +177,12 @@ protected:
     }
 };
 
-// A real full disk: a file system of 16 KiB mounted for the test (as root;
-// elsewhere the test is skipped), where the four small files fit and the
+// A real full disk: a file system of 20 KiB mounted for the test (as root;
+// elsewhere the test is skipped), where the five small files fit and the
 // start document does not.
 TEST_F(SettingsFolderShortOfRoomTest, OnAFullDiskNothingIsLeftCutAndTheNextStartFinishesTheJob) {
     const std::string config = (root / "config").string();
-    if (::mount("kadenzo-test", config.c_str(), "tmpfs", 0, "size=16k") != 0)
+    if (::mount("kadenzo-test", config.c_str(), "tmpfs", 0, "size=20k") != 0)
         GTEST_SKIP() << "can't mount a file system here: " << std::strerror(errno);
     start_short_then_with_room(
         std::strerror(ENOSPC), [] {},
