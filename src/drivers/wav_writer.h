@@ -30,7 +30,8 @@ public:
     bool open(const std::filesystem::path& path, int sample_rate, int channels,
               std::string& error);
     // The same for a file that never replaces one (a take): a link under
-    // `path` is not followed, and only close_as_new finishes it.
+    // `path` is not followed, and when the name has been taken meanwhile
+    // close() fails where close_as_new moves on to another name.
     bool open_new(const std::filesystem::path& path, int sample_rate, int channels, std::string& error);
     bool is_open() const { return file_.is_open(); }
     // Appends interleaved float frames, clipped to 16 bits.
