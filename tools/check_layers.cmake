@@ -14,7 +14,7 @@ set(units
   base model formats link drivers settings_dialogs playback gfx platform ui_content ui
   file_select file_dialogs score_dialogs pattern_dialogs interface_dialogs
   pattern_page score_page pages interface_page midiload app)
-set(unit_base "^core/file_access\\.")
+set(unit_base "^core/(file_access|outside_text)\\.")
 set(unit_model "^core/|^pattern/pattern_ops\\.|^score/score_ops\\.")
 set(unit_formats "^files/(byte_io|document_convert|document_data|document_dump|document_file|document_reader|document_tail_reader|document_writer|kit_file|pattern_access|safe_file|smf_convert|smf_data|smf_import|smf_measures|smf_reader|smf_writer|undo_history)\\.")
 # Ableton Link (kadenzo_link): a library of its own beside the drivers, on
@@ -65,8 +65,9 @@ foreach(page pattern_page score_page pages interface_page midiload)
   set(may_${page} ${below_pages})
 endforeach()
 set(may_app ${below_pages} link pattern_page score_page pages interface_page midiload)
-# The base (opening and replacing files safely) names nothing of ours, and
-# every layer may use it: the drivers write WAV files through it.
+# The base (opening and replacing files safely, printing outside text safely)
+# names nothing of ours, and every layer may use it: the drivers write WAV
+# files through it.
 set(may_base "")
 foreach(u IN LISTS units)
   if(NOT u STREQUAL "base")

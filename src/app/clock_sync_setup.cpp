@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/program.h"
+#include "core/outside_text.h"
 #include "drivers/jack_transport.h"
 #include "drivers/link_source.h"
 #include "playback/clock_sync.h"
@@ -45,7 +46,7 @@ void Program::start_clock_sync() {
         ctx->settings.clock_source = 0;  // the source drives the internal clock
         return;
     }
-    std::fprintf(stderr, "kadenzo: can't follow %s: %s\n", source_name(wanted), reason.c_str());
+    std::fprintf(stderr, "kadenzo: can't follow %s: %s\n", source_name(wanted), printable(reason).c_str());
     std::fflush(stderr);
 }
 

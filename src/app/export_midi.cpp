@@ -7,6 +7,7 @@
 
 #include "app/program.h"
 #include "core/division_ticks.h"
+#include "core/outside_text.h"
 #include "files/document_file.h"
 #include "files/smf_writer.h"
 #include "ui/messages.h"
@@ -28,7 +29,7 @@ std::string layout_names() {
 void Program::export_midi_file() {
     const platform::PlatformOptions& o = startup.platform_options;
     const auto fail = [this](int code, const std::string& line) {
-        std::printf("%s\n", line.c_str());
+        std::printf("%s\n", printable(line).c_str());
         exit(code);
     };
     if (!o.error.empty()) fail(2, o.error);

@@ -20,6 +20,7 @@
 #include "core/context.h"
 #include "core/division_ticks.h"
 #include "core/file_search.h"
+#include "core/outside_text.h"
 #include "core/settings_folder.h"
 #include "drivers/render_backend.h"
 #include "drivers/wav_writer.h"
@@ -327,7 +328,7 @@ std::optional<int> render_from_command_line(const ProgramEnvironment& env) {
     if (options.render_wav.empty()) return std::nullopt;
     const RenderPlanResult plan = make_render_plan(options);
     if (!plan.plan) {
-        std::fprintf(stderr, "%s\n", plan.error.c_str());
+        std::fprintf(stderr, "%s\n", printable(plan.error).c_str());
         return 2;
     }
     // A full disk or a file-size limit fails a write; a signal stops the
@@ -340,7 +341,7 @@ std::optional<int> render_from_command_line(const ProgramEnvironment& env) {
     if (!folder.message.empty()) std::fprintf(stderr, "%s\n", folder.message.c_str());
     const RenderResult result = render_to_wav(*plan.plan, {folder.dir, env.data_dir, env.path_variable}, &stop);
     if (!result.ok) {
-        std::fprintf(stderr, "%s\n", result.error.c_str());
+        std::fprintf(stderr, "%s\n", printable(result.error).c_str());
         return result.stopped_by ? 128 + result.stopped_by : 1;
     }
     return 0;

@@ -18,6 +18,7 @@
 #include "app/signal_watcher.h"
 #include "app/title_screen.h"
 #include "core/context.h"
+#include "core/settings_folder.h"
 #include "core/startup_options.h"
 #include "drivers/thread_priority.h"
 #include "files/file_dialog.h"
@@ -65,6 +66,9 @@ struct StartupState {
     std::string start_dir;               // restored when the program ends
     // Where kadenzo.ini, debug.kdz, kadenzo.sed and the driver files live.
     std::filesystem::path settings_dir;
+    // Why the settings folder is not what it should be, for the box shown
+    // once the screen is up; empty when nothing went wrong.
+    SettingsFolder settings_folder;
     unsigned progress_seed = 0;
 };
 
@@ -153,6 +157,7 @@ private:
     void show_title();
     void build_context();
     void build_toolkit();
+    void show_settings_folder_trouble();
     void load_start_document();
     // The settings folder's "defaults.kdz" when the current directory has none.
     bool load_settings_defaults();

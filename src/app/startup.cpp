@@ -2,6 +2,7 @@
 // the screen, the search path, the title box with its 42 progress steps, the
 // context with every record and buffer, the document, the interface driver,
 // the clock, the debug report, kadenzo.ini again and the pointer.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "app/usage.h"
 #include "core/division_ticks.h"
 #include "core/file_search.h"
+#include "core/outside_text.h"
 #include "core/settings_folder.h"
 #include "files/document_file.h"
 #include "platform/platform_start.h"
@@ -27,6 +29,8 @@ namespace {
 
 constexpr const char* kDefaultDocument = "defaults.kdz";
 constexpr const char* kDebugReportFile = "debug.kdz";
+// The width of a line in the message box, in logical pixels.
+constexpr int kBoxTextWidth = 360;
 
 // Copies a name into a name buffer when it fits; false (buffer holding as
 // much as fits, for showing) when it does not.
@@ -43,7 +47,7 @@ void report_driver_failure(std::string reason) {
     if (reason.empty()) return;
     for (char& c : reason)
         if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "kadenzo: can't open the interface driver: %s\n", reason.c_str());
+    std::fprintf(stderr, "kadenzo: can't open the interface driver: %s\n", printable(reason).c_str());
     std::fflush(stderr);
 }
 
@@ -61,6 +65,7 @@ void Program::start_up() {
     show_title();           // 7 (the emergency save of step 6 is armed with the context)
     build_context();        // 6, 8 to 16
     build_toolkit();        // 16
+    show_settings_folder_trouble();
     load_start_document();  // 17
     progress_step(ctx->lcg);  // 18
     recompute_all_division_ticks(*ctx);
@@ -91,7 +96,7 @@ void Program::take_command_line() {
 void Program::answer_terminal_options() {
     const platform::PlatformOptions& o = startup.platform_options;
     if (!o.error.empty()) {
-        std::fprintf(stderr, "%s\n", o.error.c_str());
+        std::fprintf(stderr, "%s\n", printable(o.error).c_str());
         exit(2);
     }
     if (o.help || o.version) {
@@ -108,7 +113,8 @@ void Program::choose_settings_dir() {
     startup.start_dir = std::filesystem::current_path(ec).string();
     SettingsFolder folder = choose_settings_folder(startup.start_dir, env.config_home, env.data_dir);
     if (!folder.message.empty()) std::fprintf(stderr, "%s\n", folder.message.c_str());
-    startup.settings_dir = std::move(folder.dir);
+    startup.settings_dir = folder.dir;
+    startup.settings_folder = std::move(folder);
 }
 
 // Step 2: the settings folder only; a file without the magic is ignored.
@@ -157,7 +163,7 @@ void Program::start_device() {
     platform::PlatformStart start =
         platform::start_platform(startup.platform_options, startup.mode.width, startup.mode.height);
     if (!start.platform) {
-        std::printf("%s\n", start.message.c_str());
+        std::printf("%s\n", printable(start.message).c_str());
         exit(start.exit_code);
     }
     platform.open(std::move(start.platform));
@@ -234,6 +240,20 @@ void Program::build_toolkit() {
         tk->page_redraw[p](&screen, -1);
     };
     for (int n = 0; n < kPageCount; ++n) register_redraw(n);
+}
+
+// Someone started from a desktop launcher never sees standard error: a
+// settings folder that could not be written or completed is named on the
+// screen too, in the box of the program's messages.
+void Program::show_settings_folder_trouble() {
+    const SettingsFolder& folder = startup.settings_folder;
+    if (folder.trouble.empty()) return;
+    std::string first = "Sorry..." + folder.trouble;
+    first[8] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[8])));
+    std::vector<std::string> lines{first};
+    for (const std::string* text : {&folder.folder, &folder.reason})
+        for (std::string& line : ui::wrap_text(*tk, *text, kBoxTextWidth, 1)) lines.push_back(std::move(line));
+    ui::show_lines(*tk, lines);
 }
 
 void Program::apply_colours() {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace kadenzo {
 
@@ -20,6 +21,9 @@ namespace {
 // As many links as the system itself follows before it gives up (ELOOP).
 constexpr int kMaxLinkHops = 40;
 constexpr const char* kNotRegular = "not a regular file";
+constexpr const char* kHardLinks = "the file has other names (hard links), which would keep the old content";
+constexpr const char* kOwnerLost = "can't keep the file's owner and group: ";
+constexpr const char* kModeLost = "can't keep the file's permissions: ";
 
 bool write_all(int fd, std::span<const uint8_t> bytes) {
     size_t done = 0;
@@ -64,24 +68,54 @@ bool resolve_links(const std::string& path, std::string& target) {
     return false;
 }
 
-// Only a regular file is replaced, and only where opening it for writing
-// would be allowed: the rename would otherwise overwrite a read-only file,
-// or one of another user, through the directory's permission alone.
-// Nothing there yet may be created.
-bool may_replace(const std::string& target, std::string& why) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) {
+// Only a regular file with one name is replaced, and only where opening it
+// for writing would be allowed: the rename would otherwise overwrite a
+// read-only file, or one of another user, through the directory's permission
+// alone, and the file's other names would keep the old content. Nothing
+// there yet may be created (`found` is then all zero).
+bool may_replace(const std::string& target, std::string& why, struct stat& found) {
+    found = {};
+    if (::stat(target.c_str(), &found) != 0) {
+        found = {};
         if (errno == ENOENT) return true;
         why = std::strerror(errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotRegular;
+    if (!S_ISREG(found.st_mode)) {
+        why = S_ISDIR(found.st_mode) ? std::strerror(EISDIR) : kNotRegular;
+        return false;
+    }
+    if (found.st_nlink > 1) {
+        why = kHardLinks;
         return false;
     }
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0) return true;
     why = std::strerror(errno);
     return false;
+}
+
+// The new file takes the owner, group and mode of the one it replaces (a
+// file replaced by root stays its owner's). False with `why` when they
+// cannot be kept: the file would change hands.
+bool keep_identity(int fd, const struct stat& target, std::string& why) {
+    struct stat own {};
+    if (::fstat(fd, &own) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    const bool other_hands = own.st_uid != target.st_uid || own.st_gid != target.st_gid;
+    if (other_hands && ::fchown(fd, target.st_uid, target.st_gid) != 0) {
+        why = std::string(kOwnerLost) + std::strerror(errno);
+        return false;
+    }
+    // After the owner: a change of owner clears the set-user-id bits.
+    if (((own.st_mode ^ target.st_mode) & 07777) != 0 || other_hands) {
+        if (::fchmod(fd, target.st_mode & 07777) != 0) {
+            why = std::string(kModeLost) + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
 }
 
 // The process id in a temporary file's name "BASE.PID-N.tmp", or 0 when the
@@ -201,17 +235,31 @@ bool ReplacingFile::fail(const std::string& why) {
 bool ReplacingFile::open(const std::string& path) {
     discard();
     error_.clear();
+    new_only_ = false;
     // A link stays a link: the file it points at is the one replaced.
     if (!resolve_links(path, target_)) return fail(std::strerror(errno));
     std::string why;
-    if (!may_replace(target_, why)) return fail(why);
+    struct stat found {};
+    if (!may_replace(target_, why, found)) return fail(why);
     remove_leftovers(target_);
     fd_ = create_temporary(target_, temp_path_);
     if (fd_ < 0) return fail(std::strerror(errno));
-    // A replaced file keeps its permissions.
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+    if (found.st_mode != 0 && !keep_identity(fd_, found, why)) {
+        discard();
+        return fail(why);
+    }
     return true;
+}
+
+bool ReplacingFile::open_new(const std::string& path) {
+    discard();
+    error_.clear();
+    new_only_ = true;
+    // The name itself, never where a link of that name leads.
+    target_ = path;
+    remove_leftovers(target_);
+    fd_ = create_temporary(target_, temp_path_);
+    return fd_ >= 0 || fail(std::strerror(errno));
 }
 
 bool ReplacingFile::write(std::span<const uint8_t> bytes) {
@@ -239,10 +287,19 @@ bool sync_and_close(int& fd, std::string& error) {
 
 bool ReplacingFile::commit() {
     if (fd_ < 0) return fail(std::strerror(EBADF));
-    bool ok = sync_and_close(fd_, error_);
-    // The target may have turned into something else while the file was written.
+    if (new_only_) return commit_new([] { return std::string(); });
+    // The target may have turned into something else while the file was
+    // written, or changed hands: checked before the flush, which may take a
+    // while, and once more just before the rename.
     std::string why;
-    if (ok && !may_replace(target_, why)) ok = fail(why);
+    struct stat found {};
+    bool ok = may_replace(target_, why, found) && (found.st_mode == 0 || keep_identity(fd_, found, why));
+    if (!ok) {
+        discard();
+        return fail(why);
+    }
+    ok = sync_and_close(fd_, error_);
+    if (ok && !may_replace(target_, why, found)) ok = fail(why);
     if (ok && ::rename(temp_path_.c_str(), target_.c_str()) != 0) ok = fail(std::strerror(errno));
     if (!ok) ::unlink(temp_path_.c_str());
     return ok;
@@ -252,8 +309,13 @@ bool ReplacingFile::commit_new(const std::function<std::string()>& next_name) {
     if (fd_ < 0) return fail(std::strerror(EBADF));
     bool ok = sync_and_close(fd_, error_);
     while (ok && ::renameat2(AT_FDCWD, temp_path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EEXIST) ok = fail(std::strerror(errno));
-        else target_ = next_name();
+        if (errno != EEXIST) {
+            ok = fail(std::strerror(errno));
+        } else if (std::string next = next_name(); next.empty()) {
+            ok = fail(std::strerror(EEXIST));
+        } else {
+            target_ = std::move(next);
+        }
     }
     if (!ok) ::unlink(temp_path_.c_str());
     return ok;

@@ -35,8 +35,12 @@ std::string read_status_reason(ReadStatus status, int saved_errno);
 // followed, so the file they lead to is replaced and the links stay. Only a
 // regular file (or nothing yet) may be replaced, and only one that may be
 // opened for writing: a pipe, a device, a socket or a directory is refused,
-// and so is a link that loops. Temporary files left by saves of the same
-// target whose process was killed are removed when the file is opened.
+// and so is a link that loops. A replaced file keeps its owner, group and
+// permissions (a save as root leaves another user's file theirs); when they
+// cannot be kept the file is not replaced. A file with other names (hard
+// links) is refused too: the rename would part it from them, and they would
+// keep the old content. Temporary files left by saves of the same target
+// whose process was killed are removed when the file is opened.
 class ReplacingFile {
 public:
     ReplacingFile() = default;
@@ -47,16 +51,23 @@ public:
     // False, with error() saying why, when the target may not be replaced or
     // no temporary file can be made.
     bool open(const std::string& path);
+    // For a file that must never replace one (commit() then acts as
+    // commit_new with no other name): the temporary file goes beside the
+    // name itself, and a link of that name is never followed.
+    bool open_new(const std::string& path);
     int fd() const { return fd_; }
     bool is_open() const { return fd_ >= 0; }
     bool write(std::span<const uint8_t> bytes);
     // Flushes, closes and renames over the target; on failure the temporary
-    // file is removed and the target is as it was.
+    // file is removed and the target is as it was. The target is checked
+    // again first: one that has turned into something that may not be
+    // replaced (a named pipe, say) is refused.
     bool commit();
     // The same for a file that must never replace one: when the target has
     // come into being meanwhile (the user made a file of that name), the
     // bytes go under the name `next_name` gives instead, asked again while
-    // names are taken. target() says where they went.
+    // names are taken; an empty name gives up (false, "File exists").
+    // target() says where they went.
     bool commit_new(const std::function<std::string()>& next_name);
     const std::string& target() const { return target_; }
     // Removes the temporary file; the target stays as it was.
@@ -68,6 +79,7 @@ private:
     bool fail(const std::string& why);
 
     int fd_ = -1;
+    bool new_only_ = false;  // opened by open_new
     std::string target_;
     std::string temp_path_;
     std::string error_;

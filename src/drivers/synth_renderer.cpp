@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/file_access.h"
+#include "core/outside_text.h"
 
 namespace kadenzo::drivers {
 
@@ -60,9 +61,10 @@ std::optional<std::filesystem::path> read_bank_file(const std::filesystem::path&
     // One line naming a file: a few KiB at most. Read without blocking and
     // with that bound, whatever the name has been linked to.
     std::vector<uint8_t> bytes;
+    const std::string bank_name = printable(bank_path.string());
     const ReadStatus read = read_regular_file(bank_path.string(), MAX_BANK_FILE_BYTES, bytes, true);
     if (read != ReadStatus::ok) {
-        error = "can't read the instrument bank " + bank_path.string() + ": " + read_status_reason(read, errno);
+        error = "can't read the instrument bank " + bank_name + ": " + read_status_reason(read, errno);
         if (read == ReadStatus::too_long)
             error += " (more than " + std::to_string(MAX_BANK_FILE_BYTES) + " bytes for the name of a SoundFont)";
         return std::nullopt;
@@ -70,11 +72,13 @@ std::optional<std::filesystem::path> read_bank_file(const std::filesystem::path&
     const std::string text(bytes.begin(), bytes.end());
     std::filesystem::path font = trim(text.substr(0, text.find('\n')));
     if (font.empty()) {
-        error = "the instrument bank " + bank_path.string() + " names no SoundFont";
+        error = "the instrument bank " + bank_name + " names no SoundFont";
         return std::nullopt;
     }
     if (font.is_relative()) font = bank_path.parent_path() / font;
-    const std::string named = "the SoundFont " + font.string() + " (named in " + bank_path.string() + ")";
+    // The name comes from the file as it is: escape sequences or binary
+    // bytes in it are shown escaped, never sent to the terminal.
+    const std::string named = "the SoundFont " + printable(font.string()) + " (named in " + bank_name + ")";
     // FluidSynth opens the file itself, and would wait forever on a named pipe.
     std::vector<uint8_t> start;
     const ReadStatus font_read = read_regular_file(font.string(), 12, start);
@@ -119,7 +123,7 @@ bool SynthRenderer::load_soundfont(const std::filesystem::path& path, std::strin
     if (soundfont_id_ >= 0 && path == soundfont_path_) return true;
     int id = fluid_synth_sfload(synth_, path.c_str(), 1);
     if (id == FLUID_FAILED) {
-        error = "the SoundFont " + path.string() + " is damaged: FluidSynth can't load it";
+        error = "the SoundFont " + printable(path.string()) + " is damaged: FluidSynth can't load it";
         return false;
     }
     if (soundfont_id_ >= 0) fluid_synth_sfunload(synth_, soundfont_id_, 1);

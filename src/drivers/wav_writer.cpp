@@ -79,12 +79,22 @@ std::string write_error(const std::filesystem::path& path, const std::string& wh
 
 bool WavWriter::open(const std::filesystem::path& path, int sample_rate, int channels,
                      std::string& error) {
+    return start(path, sample_rate, channels, false, error);
+}
+
+bool WavWriter::open_new(const std::filesystem::path& path, int sample_rate, int channels, std::string& error) {
+    return start(path, sample_rate, channels, true, error);
+}
+
+bool WavWriter::start(const std::filesystem::path& path, int sample_rate, int channels, bool new_only,
+                      std::string& error) {
     discard();
     failed_ = false;
     channels_ = channels;
     frames_ = 0;
     const auto header = wav_header(sample_rate, channels, 0);
-    if (!file_.open(path.string()) || !file_.write(header)) {
+    const bool opened = new_only ? file_.open_new(path.string()) : file_.open(path.string());
+    if (!opened || !file_.write(header)) {
         error = write_error(path, file_.error());
         discard();
         return false;

@@ -29,6 +29,10 @@ public:
     // Creates the temporary file beside `path` and writes a header for no samples.
     bool open(const std::filesystem::path& path, int sample_rate, int channels,
               std::string& error);
+    // The same for a file that never replaces one (a take): a link under
+    // `path` is not followed, and when the name has been taken meanwhile
+    // close() fails where close_as_new moves on to another name.
+    bool open_new(const std::filesystem::path& path, int sample_rate, int channels, std::string& error);
     bool is_open() const { return file_.is_open(); }
     // Appends interleaved float frames, clipped to 16 bits.
     bool write(const float* interleaved, std::size_t frames);
@@ -47,6 +51,7 @@ public:
     const std::string& error() const { return file_.error(); }
 
 private:
+    bool start(const std::filesystem::path& path, int sample_rate, int channels, bool new_only, std::string& error);
     bool patch_sizes();
 
     ReplacingFile file_;

@@ -26,8 +26,12 @@ std::filesystem::path WavfileBackend::take_path(const std::filesystem::path& dir
     for (;; ++from) {
         char name[32];
         std::snprintf(name, sizeof name, "kadenzo-%03d.wav", from);
+        // Any name in use is taken, a link too, even one that leads nowhere:
+        // the take never goes where a link points.
         std::error_code ec;
-        if (!std::filesystem::exists(dir / name, ec) && !ec) return dir / name;
+        const auto status = std::filesystem::symlink_status(dir / name, ec);
+        // A folder that cannot be looked into ends the search: the open says why.
+        if (ec || status.type() == std::filesystem::file_type::not_found) return dir / name;
     }
 }
 
@@ -94,7 +98,7 @@ bool WavfileBackend::open_take_in(const std::filesystem::path& folder, std::stri
     int number = next_take_;
     const std::filesystem::path path = take_path(dir, number);
     std::string why;
-    if (!wav_.open(path, SAMPLE_RATE, 2, why)) {
+    if (!wav_.open_new(path, SAMPLE_RATE, 2, why)) {
         error = "can't record into " + dir.string() + ": " + why;
         return false;
     }

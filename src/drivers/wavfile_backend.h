@@ -41,7 +41,8 @@ public:
     void playing(bool on, int64_t at_ns) override;
 
     // The file the next recording goes to: kadenzo-NNN.wav, the lowest
-    // number from `from` on whose file does not exist yet.
+    // number from `from` on whose name is free (a link of that name takes
+    // it, even one that leads nowhere).
     static std::filesystem::path take_path(const std::filesystem::path& dir, int& from);
 
 private:

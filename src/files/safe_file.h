@@ -20,7 +20,9 @@ bool read_file_bytes(const std::string& path, size_t max_bytes, std::vector<uint
 // any) is left as it was, and false is returned. A symbolic link is followed:
 // the file it points at is replaced, through a temporary file beside that
 // file. Only a regular file is replaced: a pipe, a device or a socket is
-// refused, as is a file that may not be opened for writing. The
+// refused, as is a file that may not be opened for writing and one with
+// other names (hard links). A replaced file keeps its owner, group and
+// permissions, or is not replaced. The
 // temporary files that earlier saves of the same file left behind when their
 // process was killed ("NAME.PID-N.tmp") are removed first.
 bool write_file_replacing(const std::string& path, std::span<const uint8_t> bytes);

@@ -71,6 +71,7 @@ protected:
         env.argv.insert(env.argv.end(), args.begin(), args.end());
         env.path_variable = path_variable;
         env.data_dir = data_dir.value_or(data.string());
+        env.config_home = config_home;
         env.exit_program = [](int code) { throw ExitCalled{code}; };
         return env;
     }
@@ -103,6 +104,7 @@ protected:
     std::filesystem::path old_dir;
     std::string path_variable;
     std::optional<std::string> data_dir;  // unset: the fonts' directory
+    std::string config_home;              // "": no per-user settings folder
     std::unique_ptr<Program> program;
 };
 

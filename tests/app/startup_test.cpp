@@ -10,7 +10,14 @@
 
 #include "ui/page.h"
 #include "files/document_file.h"
+#include "gfx/kit.h"
+#include "platform/headless_platform.h"
+#include "platform/png_file.h"
+#include "platform/script.h"
 #include "program_test_util.h"
+#include "ui/find_font.h"
+#include "ui/input.h"
+#include "ui/messages.h"
 
 namespace kadenzo {
 namespace {
@@ -148,6 +155,59 @@ TEST_F(ProgramTest, TheDocumentIsTheLastArgumentElseDefaultsElseBuiltIn) {
     ASSERT_EQ(start(), -1);
     EXPECT_EQ(buffer_name(ctx().settings.file_name), "");
     EXPECT_STREQ(ctx().patterns[0].name.data(), "Pattern 1");  // the built-in defaults
+}
+
+// The message box with these lines, as the program draws it, in a PNG file.
+void draw_message_box(const std::string& data_dir, const std::vector<std::string>& lines, const std::string& png) {
+    Context ctx;
+    gfx::Kit kit{gfx::mode_for_device_code(gfx::DEVICE_CODE_DETECTED)};
+    platform::HeadlessPlatform platform{720, 348};
+    gfx::Font font;
+    ASSERT_EQ(ui::find_font(ctx.search_path, "qav001a.fnt", data_dir, font), 1);
+    ui::ProgramToolkit tk{ctx, kit, platform};
+    tk.ui_font = &font;
+    tk.color_foreground = ctx.settings.color_foreground;
+    tk.color_background = ctx.settings.color_background;
+    ui::toolkit_start(tk);
+    const platform::ScriptParse parsed = platform::parse_script("shot " + png + "\nkey Enter\n", "box");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    platform.run_script(parsed.script);
+    ui::show_lines(tk, lines);
+}
+
+// A settings folder that cannot be made is named on the screen, in the box
+// of the program's messages, as well as on standard error (someone started
+// from a desktop launcher never sees that); the start directory serves.
+TEST_F(ProgramTest, ASettingsFolderThatCannotBeMadeIsNamedOnTheScreen) {
+    std::ofstream(dir / "blocked") << "a file where the settings folder's parent should be";
+    config_home = (dir / "blocked").string();
+    const std::string folder = (dir / "blocked" / "kadenzo").string();
+    testing::internal::CaptureStderr();
+    const int ended = start({}, "shot " + (dir / "shown.png").string() + "\nkey Enter\n");
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(ended, -1);
+    EXPECT_EQ(program->startup.settings_dir, dir);
+    const std::string reason = std::strerror(ENOTDIR);
+    EXPECT_NE(terminal.find("kadenzo: can't create the settings folder " + folder + ": " + reason + "\n"),
+              std::string::npos) << terminal;
+
+    draw_message_box(data.string(), {"Sorry...Can't create the settings folder", folder, reason},
+                     (dir / "expected.png").string());
+    platform::Picture shown, expected;
+    ASSERT_EQ(platform::read_png((dir / "shown.png").string(), shown), "");
+    ASSERT_EQ(platform::read_png((dir / "expected.png").string(), expected), "");
+    int differing = 0;
+    int ink = 0;
+    for (int y = 135; y <= 227; ++y) {
+        for (int x = 169; x <= 551; ++x) {
+            const gfx::Rgb a = shown.at(x, 347 - y);
+            const gfx::Rgb b = expected.at(x, 347 - y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+            ink += b.r == 0 && b.g == 0 && b.b == 0;
+        }
+    }
+    EXPECT_GT(ink, 500);         // the frame, the three lines and "Drats!"
+    EXPECT_EQ(differing, 0);     // the very lines
 }
 
 std::vector<std::string> lines_of(const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 // notes sent with known times start at those times (to FluidSynth's 64-frame
 // block). The sound-card driver must fail cleanly on a machine without audio.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -217,6 +218,52 @@ TEST_F(WavfileTest, AFileMadeUnderTheTakesNameWhileItPlaysIsKept) {
     EXPECT_EQ(wav_->last_error(), "");
 }
 
+// Any name in use is taken, whatever it is: a link that leads nowhere (the
+// take would be written where it points), a link to a folder, a named pipe,
+// a folder. The take goes under the next free number and nothing is written
+// where a link leads, also for a link made under the take's name while it
+// plays.
+TEST_F(WavfileTest, ALinkUnderATakesNameIsATakenNameEvenWhenItLeadsNowhere) {
+    const std::filesystem::path elsewhere = dir_.path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    const std::filesystem::path first = dir_.path() / "kadenzo-001.wav";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } names[] = {
+        {"a link that leads nowhere", [&] { std::filesystem::create_symlink(elsewhere / "stolen.wav", first); }},
+        {"a link to a folder", [&] { std::filesystem::create_directory_symlink(elsewhere, first); }},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(first.c_str(), 0644), 0); }},
+        {"a folder", [&] { std::filesystem::create_directory(first); }},
+    };
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.what);
+        name.make();
+        int from = 1;
+        EXPECT_EQ(WavfileBackend::take_path(dir_.path(), from), dir_.path() / "kadenzo-002.wav");
+        EXPECT_EQ(from, 2);
+        std::filesystem::remove(first);
+    }
+
+    t0_ = clock_.now();
+    ASSERT_EQ(wav_->open(nullptr), 1);
+    std::filesystem::create_symlink(elsewhere / "stolen.wav", first);
+    clock_.set(t0_ + 1'000'000'000);
+    wav_->playing(true, t0_ + 1'000'000'000);
+    note(1'100'000'000);
+    std::filesystem::create_symlink(elsewhere / "stolen-too.wav", dir_.path() / "kadenzo-002.wav");
+    clock_.set(t0_ + 1'500'000'000);
+    wav_->playing(false, t0_ + 1'500'000'000);
+    ASSERT_EQ(wav_->close(), 1);
+    EXPECT_EQ(wav_->last_error(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    for (const char* link : {"kadenzo-001.wav", "kadenzo-002.wav"})
+        EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() / link)) << link;
+    const Wav take = recording("kadenzo-003.wav");
+    EXPECT_EQ(take.data_size + WAV_HEADER_SIZE, take.file_size);
+    EXPECT_TRUE(first_sounding(take.left, 0));
+}
+
 // A take goes into the recordings folder (the user's current directory in
 // the program); only when that folder cannot take the file does it go into
 // the settings folder, and the numbers count in the folder written to.
@@ -374,6 +421,21 @@ TEST(SynthBackends, MissingBankFailsOpen) {
         EXPECT_EQ(wav.send_3(0x99, 38, 100, 1, 0), 0) << c.what;
         wav.playing(true, 0);
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "kadenzo-001.wav")) << c.what;
+    }
+}
+
+// What kadenzo.ibk says is outside text: its escape sequences and binary
+// bytes are shown escaped in the reason, never passed on to a terminal.
+TEST(SynthBackends, TheBanksContentIsShownEscaped) {
+    TempDir dir;
+    std::ofstream(dir.path() / "kadenzo.ibk", std::ios::binary) << "/nonexistent/\x1b]2;owned\x07\x1b[31mred\xff.sf2\n";
+    WavfileBackend wav({dir.path(), {}, {}});
+    EXPECT_EQ(wav.open(nullptr), 0);
+    const std::string error = wav.last_error();
+    EXPECT_NE(error.find("/nonexistent/\\x1b]2;owned\\x07\\x1b[31mred\\xff.sf2"), std::string::npos) << error;
+    for (const char c : error) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << "byte " << int{byte} << " in " << error;
     }
 }
 

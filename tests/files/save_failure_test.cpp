@@ -2,8 +2,9 @@
 // directory that does not exist, a write that runs out of room part-way, a
 // file that may not be written. A save follows symbolic links and clears
 // away what killed saves left behind. Every writer, the WAV file's too,
-// replaces only a regular file or what a link leads to, never a pipe or a
-// device.
+// replaces only a regular file with one name or what a link leads to, never
+// a pipe or a device, looks again just before it replaces it, and leaves the
+// file its owner, group and permissions.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -15,8 +16,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
+#include "core/file_access.h"
 #include "document_sample.h"
 #include "drivers/wav_writer.h"
 #include "files/document_file.h"
@@ -288,6 +291,137 @@ TEST(SaveTargetTest, OnlyARegularFileOrALinkToOneIsReplaced) {
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(now, expected);  // and no temporary file left
         }
+    }
+}
+
+// Runs `body` as the user nobody in a child process when the test runs as
+// root, else in this process: its result, or -1 when the child failed.
+int as_nobody(const std::function<int()>& body) {
+    if (::geteuid() != 0) return body();
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Root saves a file of another user (nobody:nogroup 0640, which root may
+// write): every writer leaves it that user's, with its permissions.
+TEST(SaveTargetTest, AReplacedFileKeepsItsOwnerGroupAndPermissions) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    for (const Saver& writer : all_writers()) {
+        SCOPED_TRACE(writer.what);
+        test::ScratchDir dir;
+        auto ctx = test::make_context();
+        test::fill_document(*ctx);
+        test::write_bytes("target", {'o', 'l', 'd'});
+        ASSERT_EQ(::chown("target", 65534, 65534), 0);
+        ASSERT_EQ(::chmod("target", 02640), 0);  // the set-group-id bit too, which a change of owner clears
+        EXPECT_EQ(writer.save(*ctx, "target"), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat("target", &st), 0);
+        EXPECT_GT(st.st_size, 3);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, 02640u);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"target"});
+    }
+}
+
+// Someone who may write another user's file but cannot give a file away
+// (not root) does not replace it: it would become theirs.
+TEST(SaveTargetTest, AFileWhoseOwnerCannotBeKeptIsNotReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user that this one may write";
+    test::ScratchDir dir;
+    test::write_bytes("target", {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod("target", 0666), 0);
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    const int refused = as_nobody([] {
+        std::string error;
+        const bool ok = replace_file_bytes("target", std::vector<uint8_t>{'n', 'e', 'w'}, &error);
+        return !ok && error == "can't keep the file's owner and group: " + std::string(std::strerror(EPERM)) ? 0 : 1;
+    });
+    EXPECT_EQ(refused, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat("target", &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(test::read_bytes("target"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"target"});
+}
+
+// A file with a second name (a hard link): a rename would leave the other
+// name with the old content, so every writer refuses, saying why, and both
+// names keep the one file.
+TEST(SaveTargetTest, AFileWithOtherNamesIsRefusedAndBothNamesKeepTheOneFile) {
+    const std::vector<uint8_t> old_bytes{'o', 'l', 'd'};
+    for (const Saver& writer : all_writers()) {
+        SCOPED_TRACE(writer.what);
+        test::ScratchDir dir;
+        auto ctx = test::make_context();
+        test::fill_document(*ctx);
+        test::write_bytes("target", old_bytes);
+        ASSERT_EQ(::link("target", "other"), 0);
+        EXPECT_EQ(writer.save(*ctx, "target"), 1);
+        struct stat target {}, other {};
+        ASSERT_EQ(::stat("target", &target), 0);
+        ASSERT_EQ(::stat("other", &other), 0);
+        EXPECT_EQ(target.st_ino, other.st_ino);
+        EXPECT_EQ(test::read_bytes("other"), old_bytes);
+        std::vector<std::string> names = dir.entries();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"other", "target"}));
+    }
+    test::ScratchDir dir;
+    test::write_bytes("target", old_bytes);
+    ASSERT_EQ(::link("target", "other"), 0);
+    std::string error;
+    EXPECT_FALSE(replace_file_bytes("target", std::vector<uint8_t>{'n', 'e', 'w'}, &error));
+    EXPECT_EQ(error, "the file has other names (hard links), which would keep the old content");
+}
+
+// The target is looked at again when the new file is committed: one that
+// has been swapped meanwhile for something that may not be replaced stays,
+// the new file goes, and the reason is given. A regular file in its place
+// is replaced.
+TEST(ReplacingFileTest, ATargetSwappedBeforeTheCommitIsLookedAtAgain) {
+    const struct {
+        const char* what;
+        std::function<void()> swap;  // makes "target" anew
+        std::string error;           // "" = replaced
+    } cases[] = {
+        {"a named pipe", [] { ASSERT_EQ(::mkfifo("target", 0644), 0); }, "not a regular file"},
+        {"a directory", [] { ASSERT_EQ(::mkdir("target", 0755), 0); }, std::strerror(EISDIR)},
+        {"a file with a second name", [] {
+             test::write_bytes("target", {'t', 'w', 'o'});
+             ASSERT_EQ(::link("target", "other"), 0);
+         }, "the file has other names (hard links), which would keep the old content"},
+        {"another regular file", [] { test::write_bytes("target", {'t', 'w', 'o'}); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDir dir;
+        test::write_bytes("target", {'o', 'l', 'd'});
+        ReplacingFile file;
+        ASSERT_TRUE(file.open("target")) << file.error();
+        ASSERT_TRUE(file.write(std::vector<uint8_t>{'n', 'e', 'w'}));
+        ASSERT_EQ(::unlink("target"), 0);
+        c.swap();
+        struct stat before {};
+        ASSERT_EQ(::lstat("target", &before), 0);
+        EXPECT_EQ(file.commit(), c.error.empty());
+        EXPECT_EQ(file.error(), c.error);
+        struct stat after {};
+        ASSERT_EQ(::lstat("target", &after), 0);
+        if (c.error.empty()) {
+            EXPECT_EQ(test::read_bytes("target"), (std::vector<uint8_t>{'n', 'e', 'w'}));
+        } else {
+            EXPECT_EQ(after.st_ino, before.st_ino);  // the very thing swapped in
+        }
+        for (const std::string& name : dir.entries()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
 }
 
