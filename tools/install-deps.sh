@@ -7,7 +7,8 @@ set -euo pipefail
 run_packages=(cmake g++ make pkg-config libsdl2-dev libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont
   libjack-jackd2-dev libasound2-dev libsystemd-dev libpng-dev zlib1g-dev console-setup-linux ableton-link-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  jackd2 xvfb xauth xdotool midicsv aubio-tools fluidsynth sox openttd-openmsx stress-ng ccache iproute2 util-linux lld)
+  jackd2 xvfb xauth xdotool midicsv aubio-tools fluidsynth sox openttd-openmsx stress-ng ccache iproute2 util-linux lld
+  desktop-file-utils shared-mime-info libglib2.0-bin)
 
 wanted=("${run_packages[@]}")
 if [ "${1:-run}" = "test" ]; then

@@ -1,8 +1,9 @@
 # `cmake --install`: the program into bin/, its data (fonts, driver files,
 # the synthesizer as kadenzo.sed, kadenzo.ibk, defaults.kdz, kits) into
 # share/kadenzo/, where the installed program looks for them, the desktop
-# entry, icon and manual page into their XDG and man locations, and the
-# README into share/doc/kadenzo/.
+# entry (tools/install/desktop_entry.cmake), the MIME type of Kadenzo
+# documents, icon and manual page into their XDG and man locations, and the
+# user's guide into share/doc/kadenzo/.
 include(GNUInstallDirs)
 install(TARGETS kadenzo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(KADENZO_DATA_DEST ${CMAKE_INSTALL_DATADIR}/kadenzo)
@@ -15,13 +16,15 @@ install(FILES ${KADENZO_RUN_DIR}/synth.drv DESTINATION ${KADENZO_DATA_DEST} RENA
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/install/kadenzo.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/install/kadenzo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The desktop entry names the installed program by its full path, which is
-# known only at install time (--prefix).
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/install/kadenzo-mime.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME kadenzo.xml)
+# The user's guide, with the installed paths, as the installed README; the
+# repository's README is for building and developing.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/install/user-readme.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  RENAME README.md)
 install(CODE "
-  set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
-  file(READ \"${CMAKE_CURRENT_SOURCE_DIR}/install/kadenzo.desktop.in\" entry)
-  string(REPLACE \"@KADENZO_PROGRAM@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kadenzo\" entry \"\${entry}\")
-  message(STATUS \"Installing: \${dir}/kadenzo.desktop\")
-  file(WRITE \"\${dir}/kadenzo.desktop\" \"\${entry}\")
+  set(KADENZO_DESKTOP_IN \"${CMAKE_CURRENT_SOURCE_DIR}/install/kadenzo.desktop.in\")
+  set(KADENZO_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(KADENZO_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
 ")
+install(SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/install/desktop_entry.cmake)

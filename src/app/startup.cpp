@@ -51,6 +51,21 @@ void report_driver_failure(std::string reason) {
     std::fflush(stderr);
 }
 
+// The document named on the command line into the name buffer. A path too
+// long for it (a file manager names the whole path) is opened from its own
+// folder, which becomes the current directory, as if the file dialogs had
+// gone there: the document keeps its plain name. False when even that does
+// not fit or the folder cannot be entered.
+bool name_start_document(FileName& buffer, const std::string& path) {
+    if (set_name(buffer, path)) return true;
+    const std::filesystem::path p(path);
+    const std::string plain = p.filename().string();
+    if (!p.has_parent_path() || plain.size() >= buffer.size()) return false;
+    std::error_code ec;
+    std::filesystem::current_path(p.parent_path(), ec);
+    return !ec && set_name(buffer, plain);
+}
+
 }  // namespace
 
 void Program::start_up() {
@@ -263,18 +278,21 @@ void Program::apply_colours() {
 }
 
 // Step 17: the document named last on the command line (message 2 when it
-// cannot be loaded), else "defaults.kdz", else the built-in defaults. A name
-// too long for the name buffer is not loaded: cut, it could name another file.
+// cannot be loaded), else "defaults.kdz", else the built-in defaults. A path
+// too long for the name buffer is opened from its folder; a plain name too
+// long for it is not loaded: cut, it could name another file.
 // Started where no "defaults.kdz" lies (a desktop launcher starts in the home
 // directory), the settings folder's copy stands in for it.
 void Program::load_start_document() {
     Settings& s = ctx->settings;
     const auto& args = startup.arguments;
     if (!args.empty() && !startup.is_option.back()) {
-        const bool fits = set_name(s.file_name, args.back());
+        const bool fits = name_start_document(s.file_name, args.back());
         if (!fits || k_load_file(*ctx) != 0) {
             ui::show_message(*tk, 2);
             s.file_name.fill('\0');
+            std::error_code ec;
+            std::filesystem::current_path(startup.start_dir, ec);  // back where it was started
         }
     }
     if (s.file_name[0] == '\0') {

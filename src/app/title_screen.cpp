@@ -8,7 +8,7 @@
 namespace kadenzo {
 
 namespace {
-constexpr const char* kTitle = "Divazevu2.0";
+constexpr const char* kTitle = "Kadenzo";
 constexpr const char* kVersion = "Version 2.0b";
 constexpr const char* kLegalNotice =
     "Kadenzo 2.0b  -  Copyright (C) 2026 the Kadenzo developers.  All rights reserved.";

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "drivers/driver_thread.h"
+#include "drivers/jack_client.h"
 
 namespace kadenzo::drivers {
 
@@ -36,7 +37,7 @@ int JackBackend::open(const void*) {
     server_gone_ = false;
     // Never start a server: without one running, the open fails at once.
     jack_status_t status{};
-    client_ = jack_client_open(CLIENT_NAME, JackNoStartServer, &status);
+    client_ = open_quiet_jack_client(CLIENT_NAME, status);
     if (!client_) {
         if (status & JackServerFailed) return fail("no JACK server is running");
         char text[80];

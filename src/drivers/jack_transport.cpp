@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "drivers/driver_backend.h"  // steady_now_ns
+#include "drivers/jack_client.h"
 
 namespace kadenzo::drivers {
 
@@ -138,7 +139,7 @@ private:
 std::unique_ptr<TempoSource> open_jack_transport(double bpm, bool timebase_master, std::function<void()> on_change,
                                                  std::string& reason) {
     jack_status_t status{};
-    jack_client_t* client = jack_client_open("Kadenzo Transport", JackNoStartServer, &status);
+    jack_client_t* client = open_quiet_jack_client("Kadenzo Transport", status);
     if (client == nullptr) {
         reason = (status & JackServerFailed) != 0 ? "No JACK server is running" : "Can't connect to the JACK server";
         return nullptr;

@@ -36,10 +36,12 @@ struct TempoChange {
     int64_t bpm = 0;
 };
 
-// The tempo in beats per minute of a tempo event; 0 for a tempo of no
-// microseconds, which gives none (the event is passed over).
+// The tempo in beats per minute of a tempo event, to the nearest whole beat
+// (writers round too: 110 BPM is stored as 545455 us, which is 109.99...); 0
+// for a tempo of no microseconds, which gives none (the event is passed over).
 int64_t event_bpm(const SmfTempo& tempo) {
-    return tempo.usec_per_quarter == 0 ? 0 : 60000000 / int64_t(tempo.usec_per_quarter);
+    const int64_t us = tempo.usec_per_quarter;
+    return us == 0 ? 0 : (60000000 + us / 2) / us;
 }
 
 class Importer {

@@ -52,7 +52,9 @@ void HeadlessPlatform::wait(int timeout_ms) {
             return;
         }
         if (step_due(now)) {
-            take_step(now);
+            // Steps made to arrive together are all taken before the program looks.
+            while (take_step(now) && next_step_ < steps_.size()) {
+            }
             return;
         }
         if (now >= deadline) return;
@@ -144,7 +146,7 @@ std::vector<std::string> HeadlessPlatform::script_errors() const {
     return script_errors_;
 }
 
-void HeadlessPlatform::take_step(Clock::time_point now) {
+bool HeadlessPlatform::take_step(Clock::time_point now) {
     const ScriptStep& step = steps_[next_step_++];
     switch (step.kind) {
     case ScriptStep::Kind::mouse:
@@ -167,6 +169,7 @@ void HeadlessPlatform::take_step(Clock::time_point now) {
         script_ended_ = true;
         break;
     }
+    return step.with_next;
 }
 
 uint64_t HeadlessPlatform::present_count() const {

@@ -26,7 +26,8 @@ namespace kadenzo::platform {
 // step makes is seen by the program before the next step changes it. A click
 // is two steps (move and press, then release); a tap is one (press and
 // release together, held back by the mouse queue); a drag is a press, several
-// moves and a release; `type` is one step a character; keys go into the
+// moves and a release, and a quickdrag the same in one step (the mouse queue
+// hands them over one by one); `type` is one step a character; keys go into the
 // keyboard buffer. `wait MS` holds the steps after it for MS real
 // milliseconds; `shot` writes the picture last presented, with the pointer;
 // `quit` and the end of the script request the quit.
@@ -71,7 +72,8 @@ public:
     std::string screenshot(const std::string& path) const;
 
 private:
-    void take_step(Clock::time_point now);
+    // Takes the next step; true when the one after it comes in the same wait.
+    bool take_step(Clock::time_point now);
     bool step_due(Clock::time_point now) const;
     std::string screenshot_locked(const std::string& path) const;
     void note_input();

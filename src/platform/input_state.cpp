@@ -16,17 +16,40 @@ bool KeyBuffer::pop(Key& key) {
     return true;
 }
 
+MouseQueue::Change* MouseQueue::last_unread() {
+    if (!waiting_.empty()) return &waiting_.back();
+    return read_ ? nullptr : &shown_;
+}
+
 void MouseQueue::move(int x, int y) {
-    x_ = x;
-    y_ = y;
-    if (!waiting_.empty()) return;
-    shown_.x = x;
-    shown_.y = y;
+    const MouseState end = end_state();
+    if (end.x == x && end.y == y) return;
+    Change* last = last_unread();
+    // With no button held a move not read yet only moves on; with one held
+    // every move counts (the pages follow the path of a drag), up to a flood.
+    const bool merge = end.buttons == 0 || waiting_.size() >= kMaxWaiting;
+    if (merge && last && last->moved_only) {
+        last->state.x = x;
+        last->state.y = y;
+        return;
+    }
+    add({{x, y, end.buttons}, true});
 }
 
 void MouseQueue::change(int buttons) {
-    if (buttons == end_buttons()) return;
-    const MouseState next{x_, y_, buttons};
+    const MouseState end = end_state();
+    if (buttons == end.buttons) return;
+    const Change next{{end.x, end.y, buttons}, false};
+    // A move with no button held that was not read yet is lost to nothing
+    // when the change takes its place: it is made at that very position.
+    if (Change* last = last_unread(); last && last->moved_only && end.buttons == 0) {
+        *last = next;
+        return;
+    }
+    add(next);
+}
+
+void MouseQueue::add(const Change& next) {
     if (waiting_.empty() && read_) {
         shown_ = next;
         read_ = false;
@@ -36,13 +59,7 @@ void MouseQueue::change(int buttons) {
 }
 
 bool MouseQueue::advance() {
-    if (!read_) return false;
-    if (waiting_.empty()) {
-        // A change is shown where it happened; once read, the pointer catches up.
-        shown_.x = x_;
-        shown_.y = y_;
-        return false;
-    }
+    if (!read_ || waiting_.empty()) return false;
     shown_ = waiting_.front();
     waiting_.pop_front();
     read_ = false;

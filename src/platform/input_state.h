@@ -25,36 +25,50 @@ private:
 };
 
 // The mouse as the program sees it: the pointer and the buttons, with every
-// press and release kept in order. A change the program has not read yet
-// holds back the ones after it, and the next is shown only when the program
-// waits again, so a press and release that arrive together (a tap) are read
-// as pressed by every read up to the next wait, then as released: the loops
-// that read the mouse and then track the held button see the whole click.
+// press, release and move made while a button is held kept in order, each at
+// its own position. A change the program has not read yet holds back the
+// ones after it, and the next is shown only when the program waits again, so
+// a press, moves and a release that arrive together (a tap, a quick drag)
+// are read one by one: the press where the button went down by every read up
+// to the next wait, then each move, then the release, after the last place
+// the button was held. With no button held only where the pointer ends up
+// matters: moves not read yet are merged, and a press takes their place.
 class MouseQueue {
 public:
-    // The pointer moved (device pixels); shown at once unless changes wait.
+    // Moves kept beyond this many waiting changes are merged into the last
+    // one, so a flood of motion while the program is busy stays bounded.
+    static constexpr std::size_t kMaxWaiting = 512;
+
+    // The pointer moved (device pixels).
     void move(int x, int y);
-    void press(int bits) { change(end_buttons() | bits); }
-    void release(int bits) { change(end_buttons() & ~bits); }
+    void press(int bits) { change(end_state().buttons | bits); }
+    void release(int bits) { change(end_state().buttons & ~bits); }
     // The state shown now; it counts as read.
     MouseState read() {
         read_ = true;
-        return shown_;
+        return shown_.state;
     }
     // At a wait: shows the next waiting change once the one shown was read;
     // true when it did, and the wait should then return at once.
     bool advance();
     // The buttons held once every waiting change is shown.
-    int end_buttons() const { return waiting_.empty() ? shown_.buttons : waiting_.back().buttons; }
+    int end_buttons() const { return end_state().buttons; }
+    std::size_t waiting() const { return waiting_.size(); }
 
 private:
+    struct Change {
+        MouseState state;
+        bool moved_only = false;  // a move, no button changed
+    };
+    const MouseState& end_state() const { return waiting_.empty() ? shown_.state : waiting_.back().state; }
+    // The last change, when the program has not read it yet.
+    Change* last_unread();
     void change(int buttons);
+    void add(const Change& next);
 
-    MouseState shown_;
+    Change shown_;
     bool read_ = true;
-    int x_ = 0;
-    int y_ = 0;
-    std::deque<MouseState> waiting_;
+    std::deque<Change> waiting_;
 };
 
 }  // namespace kadenzo::platform

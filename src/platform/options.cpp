@@ -9,17 +9,22 @@ namespace kadenzo::platform {
 namespace {
 
 // An option that takes a value: "--name VALUE" or "--name=VALUE". True when
-// arg is this option (the value, or an error, is then stored).
+// arg is this option (the value, or an error, is then stored). A value that
+// begins with "--" is the next option, not a value: a forgotten file name
+// must not turn "--pattern" into one. That argument stays for the next turn.
 bool take_value(std::string_view option, std::string_view what, int argc, const char* const* argv, int& i,
                 std::string& value, std::string& error) {
     const std::string_view arg = argv[i] ? argv[i] : "";
+    std::string_view given;
     if (arg == option) {
-        if (i + 1 < argc && argv[i + 1]) value = argv[++i];
+        if (i + 1 < argc && argv[i + 1] && !std::string_view(argv[i + 1]).starts_with("--")) given = argv[++i];
     } else if (arg.size() > option.size() && arg.starts_with(option) && arg[option.size()] == '=') {
-        value = arg.substr(option.size() + 1);
+        given = arg.substr(option.size() + 1);
+        if (given.starts_with("--")) given = {};
     } else {
         return false;
     }
+    value = given;
     if (value.empty() && error.empty()) error = "kadenzo: " + std::string(option) + " needs " + std::string(what);
     return true;
 }
@@ -56,11 +61,15 @@ bool take_option(PlatformOptions& options, int argc, const char* const* argv, in
 }
 
 // Options that do not belong together: the export and the render are one
-// run each, and the render's own options mean nothing to the export.
+// run each, the render's own options mean nothing to the export, and
+// neither follows a tempo source.
 std::string combination_error(const PlatformOptions& o) {
     const bool exporting = !o.export_midi.empty();
     const bool rendering = !o.render_wav.empty();
     if (exporting && rendering) return "kadenzo: --export-midi and --render-wav can't be given together";
+    // Both run on their own, without a clock to follow.
+    if (!o.sync.empty() && (exporting || rendering))
+        return std::string("kadenzo: ") + (rendering ? "--render-wav" : "--export-midi") + " and --sync can't be given together";
     if (!o.layout.empty() && !exporting && !rendering) return "kadenzo: --layout goes with --export-midi or --render-wav";
     const std::pair<bool, const char*> render_only[] = {
         {!o.pattern.empty(), "--pattern"}, {!o.bars.empty(), "--bars"},

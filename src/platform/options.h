@@ -34,7 +34,8 @@ struct PlatformOptions {
 std::string platform_options_help();
 
 // Splits argv. An option with a value takes it as the next argument or
-// after "=" ("--script FILE", "--script=FILE"); any other option beginning
+// after "=" ("--script FILE", "--script=FILE"); a value beginning with "--"
+// counts as missing (it is the next option); any other option beginning
 // with "--" is an error (the first one is named). "--" alone ends the
 // options: what follows is arguments, as typed.
 PlatformOptions take_platform_options(int argc, const char* const* argv);

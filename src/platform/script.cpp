@@ -69,7 +69,7 @@ std::string no_more_words(const std::vector<std::string_view>& words, std::size_
 }
 
 std::string parse_pointer_command(const std::vector<std::string_view>& words, ScriptCommand& cmd) {
-    const int pairs = cmd.op == ScriptOp::drag ? 2 : 1;
+    const int pairs = cmd.op == ScriptOp::drag || cmd.op == ScriptOp::quickdrag ? 2 : 1;
     int v[4] = {0, 0, 0, 0};
     if (std::string error = read_points(words, pairs, v); !error.empty()) return error;
     cmd.x1 = v[0];
@@ -141,6 +141,7 @@ struct OpName {
 constexpr OpName op_names[] = {
     {"move", ScriptOp::move},   {"click", ScriptOp::click}, {"rclick", ScriptOp::rclick}, {"tap", ScriptOp::tap},
     {"press", ScriptOp::press}, {"release", ScriptOp::release}, {"drag", ScriptOp::drag},
+    {"quickdrag", ScriptOp::quickdrag},
     {"key", ScriptOp::key},     {"type", ScriptOp::type},   {"wait", ScriptOp::wait},
     {"shot", ScriptOp::shot},   {"quit", ScriptOp::quit},
 };
@@ -162,6 +163,7 @@ std::string parse_line(std::string_view line, ScriptCommand& cmd) {
     case ScriptOp::press:
     case ScriptOp::release:
     case ScriptOp::drag:
+    case ScriptOp::quickdrag:
         return parse_pointer_command(words, cmd);
     default:
         return parse_argument_command(words, line, cmd);

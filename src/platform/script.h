@@ -3,7 +3,8 @@
 // are skipped:
 //   move X Y            click X Y           rclick X Y          tap X Y
 //   press X Y [right]   release X Y [right] drag X1 Y1 X2 Y2
-//   key NAME            type "text"         wait MS
+//   quickdrag X1 Y1 X2 Y2                   key NAME
+//   type "text"         wait MS
 //   shot FILE.png       quit
 // Coordinates are logical: 0..719 across, 0..347 up from the bottom.
 // `key` takes the names of key_names.h; in `type`, \" is a quote and \\ a
@@ -18,13 +19,13 @@
 
 namespace kadenzo::platform {
 
-enum class ScriptOp { move, click, rclick, tap, press, release, drag, key, type, wait, shot, quit };
+enum class ScriptOp { move, click, rclick, tap, press, release, drag, quickdrag, key, type, wait, shot, quit };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::quit;
     int line = 0;                  // 1-based line in the file
     int x1 = 0, y1 = 0;            // logical
-    int x2 = 0, y2 = 0;            // logical, the end of a drag
+    int x2 = 0, y2 = 0;            // logical, the end of a drag or quickdrag
     int button = BUTTON_LEFT;      // press and release
     std::vector<Key> keys;         // key: one; type: one a character
     int ms = 0;                    // wait

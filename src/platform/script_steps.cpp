@@ -20,7 +20,10 @@ ScriptStep mouse_step(int line, Point p, int press, int release) {
     return step;
 }
 
-void add_drag(const ScriptCommand& cmd, int width, int height, std::vector<ScriptStep>& out) {
+// together: every step of the drag arrives in one wait, as a fast mouse on a
+// busy machine delivers them between two reads.
+void add_drag(const ScriptCommand& cmd, int width, int height, bool together, std::vector<ScriptStep>& out) {
+    const std::size_t first = out.size();
     out.push_back(mouse_step(cmd.line, logical_to_device(cmd.x1, cmd.y1, width, height), BUTTON_LEFT, 0));
     for (int i = 1; i <= DRAG_MOVES; ++i) {
         const int x = cmd.x1 + (cmd.x2 - cmd.x1) * i / DRAG_MOVES;
@@ -28,6 +31,8 @@ void add_drag(const ScriptCommand& cmd, int width, int height, std::vector<Scrip
         out.push_back(mouse_step(cmd.line, logical_to_device(x, y, width, height), 0, 0));
     }
     out.push_back(mouse_step(cmd.line, logical_to_device(cmd.x2, cmd.y2, width, height), 0, BUTTON_LEFT));
+    if (!together) return;
+    for (std::size_t i = first; i + 1 < out.size(); ++i) out[i].with_next = true;
 }
 
 void add_command(const ScriptCommand& cmd, int width, int height, std::vector<ScriptStep>& out) {
@@ -47,7 +52,8 @@ void add_command(const ScriptCommand& cmd, int width, int height, std::vector<Sc
     case ScriptOp::tap: out.push_back(mouse_step(cmd.line, at, BUTTON_LEFT, BUTTON_LEFT)); return;
     case ScriptOp::press: out.push_back(mouse_step(cmd.line, at, cmd.button, 0)); return;
     case ScriptOp::release: out.push_back(mouse_step(cmd.line, at, 0, cmd.button)); return;
-    case ScriptOp::drag: add_drag(cmd, width, height, out); return;
+    case ScriptOp::drag: add_drag(cmd, width, height, false, out); return;
+    case ScriptOp::quickdrag: add_drag(cmd, width, height, true, out); return;
     case ScriptOp::key:
     case ScriptOp::type:
         step.kind = ScriptStep::Kind::key;

@@ -1,6 +1,7 @@
 // A parsed script turned into the steps the headless platform takes, one at
 // a time: a click is two steps (move and press, then release), a tap one, a drag is a
-// press, several moves and a release, `type` is one step a character.
+// press, several moves and a release, `type` is one step a character. A
+// quickdrag's press, moves and release are taken together, in one wait.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ struct ScriptStep {
     int x = 0, y = 0;    // device pixels
     int press = 0;       // mouse: buttons pressed after the move
     int release = 0;     // mouse: buttons released after the move
+    bool with_next = false;  // the next step is taken in the same wait
     Key key;             // key
     int ms = 0;          // hold
     std::string file;    // shot

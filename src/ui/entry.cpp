@@ -79,6 +79,79 @@ void show_reversed(Toolkit& tk, const gfx::Rect& r, std::string_view text) {
     use_normal_colours(tk);
 }
 
+// The text of a textbox with its cursor, a character position in it.
+struct TextEntry {
+    Toolkit& tk;
+    const gfx::Rect& r;
+    int maxchar;
+    std::span<char> text_buffer;
+    std::size_t cursor = 0;
+
+    std::size_t length() const { return text_length(text_buffer); }
+    std::string_view text() const { return {text_buffer.data(), length()}; }
+
+    // The character position whose left edge is nearest to logical x.
+    std::size_t boundary_at(int x) const {
+        std::size_t best = 0;
+        int best_distance = INT_MAX;
+        for (std::size_t i = 0; i <= length(); ++i) {
+            const int distance = std::abs(char_x(tk, r, text().substr(0, i)) - x);
+            if (distance < best_distance) {
+                best = i;
+                best_distance = distance;
+            }
+        }
+        return best;
+    }
+
+    // The field highlighted: the text, and the cursor when with_cursor.
+    void show(bool with_cursor) const {
+        use_reversed_colours(tk);
+        erase_inside(tk, r);
+        draw_cell_text(tk, r, char_x(tk, r, ""), text());
+        if (with_cursor) draw_text_cursor(tk, r, char_x(tk, r, text().substr(0, cursor)), true);
+        use_normal_colours(tk);
+    }
+
+    // One key; true when the text or the cursor changed. Delete empties the
+    // text, the cursor keys move along it; a printable key goes in at the
+    // cursor while the text is shorter than maxchar, Backspace takes out the
+    // character before it.
+    bool take_key(int code, bool extended) {
+        const std::size_t len = length();
+        if (extended) {
+            switch (code) {
+            case SCAN_DELETE:
+                std::fill_n(text_buffer.begin(), maxchar, '\0');
+                cursor = 0;
+                return true;
+            case platform::SCAN_LEFT: return step_to(cursor > 0 ? cursor - 1 : 0);
+            case platform::SCAN_RIGHT: return step_to(std::min(cursor + 1, len));
+            case platform::SCAN_HOME: return step_to(0);
+            case platform::SCAN_END: return step_to(len);
+            default: return false;
+            }
+        }
+        if (printable_key(code) && len < static_cast<std::size_t>(maxchar)) {
+            std::copy_backward(text_buffer.begin() + cursor, text_buffer.begin() + len, text_buffer.begin() + len + 1);
+            text_buffer[cursor++] = static_cast<char>(code);
+            return true;
+        }
+        if (code == KEY_BACKSPACE && cursor > 0) {
+            std::copy(text_buffer.begin() + cursor, text_buffer.begin() + len + 1, text_buffer.begin() + cursor - 1);
+            --cursor;
+            return true;
+        }
+        return false;
+    }
+
+    bool step_to(std::size_t to) {
+        if (to == cursor) return false;
+        cursor = to;
+        return true;
+    }
+};
+
 }  // namespace
 
 bool printable_key(int code) { return code >= 32 && code <= 126; }
@@ -118,45 +191,35 @@ int textbox(Toolkit& tk, const gfx::Rect& r, int maxchar, std::string_view initi
     std::copy_n(initial.begin(), std::min<std::size_t>(initial.size(), maxchar), result.begin());
     draw_field(tk, r, result.data());
     invert_inside(tk, r);
-    reversed_cursor(tk, r, char_x(tk, r, std::string_view(result.data(), text_length(result))), true);
+    // The cursor starts after the text, so that the click that opened the
+    // field and Backspace take the old text away from its end.
+    TextEntry entry{tk, r, maxchar, result};
+    entry.cursor = entry.length();
+    entry.show(true);
     int ended_by_enter = 0;
     for (;;) {
         tick(tk);
-        if ((read_mouse(tk) & platform::BUTTON_LEFT) || !mouse_in(tk, r) || quit_requested(tk)) break;
+        const int buttons = read_mouse(tk);
+        if (!mouse_in(tk, r) || quit_requested(tk)) break;
+        if (buttons & platform::BUTTON_LEFT) {
+            // A click in the field moves the cursor there (one outside it has
+            // ended the entry above, as the pointer leaving does).
+            entry.cursor = entry.boundary_at(tk.mouse_x);
+            entry.show(true);
+            while ((read_mouse(tk) & platform::BUTTON_LEFT) && !quit_requested(tk)) idle(tk);
+            continue;
+        }
         if (!poll_key(tk)) {
             idle(tk);
             continue;
         }
-        const std::size_t len = text_length(result);
-        const std::string_view text(result.data(), len);
-        if (tk.extended_key) {
-            if (tk.key_code != SCAN_DELETE) continue;
-            use_reversed_colours(tk);
-            erase_inside(tk, r);
-            use_normal_colours(tk);
-            std::fill_n(result.begin(), maxchar, '\0');
-            reversed_cursor(tk, r, char_x(tk, r, ""), true);
-        } else if (tk.key_code == KEY_ENTER) {
+        if (!tk.extended_key && tk.key_code == KEY_ENTER) {
             ended_by_enter = 1;
             break;
-        } else if (printable_key(tk.key_code) && len < static_cast<std::size_t>(maxchar)) {
-            const char c = static_cast<char>(tk.key_code);
-            use_reversed_colours(tk);
-            draw_text_cursor(tk, r, char_x(tk, r, text), false);
-            draw_cell_text(tk, r, char_x(tk, r, text), std::string_view(&c, 1));
-            result[len] = c;
-            draw_text_cursor(tk, r, char_x(tk, r, std::string_view(result.data(), len + 1)), true);
-            use_normal_colours(tk);
-        } else if (tk.key_code == KEY_BACKSPACE && len > 0) {
-            use_reversed_colours(tk);
-            draw_text_cursor(tk, r, char_x(tk, r, text), false);
-            draw_cell_text(tk, r, char_x(tk, r, text.substr(0, len - 1)), " ");
-            draw_text_cursor(tk, r, char_x(tk, r, text.substr(0, len - 1)), true);
-            use_normal_colours(tk);
-            result[len - 1] = '\0';
         }
+        if (entry.take_key(tk.key_code, tk.extended_key != 0)) entry.show(true);
     }
-    reversed_cursor(tk, r, char_x(tk, r, std::string_view(result.data(), text_length(result))), false);
+    entry.show(false);
     invert_inside(tk, r);
     return ended_by_enter;
 }

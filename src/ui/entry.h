@@ -20,9 +20,12 @@ namespace kadenzo::ui {
 const double* numbox(Toolkit& tk, const gfx::Rect& r, int maxchar, double initial, int decimals, int no_minus,
                      int digits);
 
-// Edits text in r, highlighted: 1 when ended by Enter, 0 by a click or the
-// pointer leaving r. result must hold maxchar + 1 bytes; it holds the edited
-// text in every case.
+// Edits text in r, highlighted: 1 when ended by Enter, 0 by a click outside
+// r or the pointer leaving it. The text cursor starts after the text; a
+// click in r moves it to the gap between characters nearest the click, Left,
+// Right, Home and End move it along the text; typing goes in at the cursor,
+// Backspace takes out the character before it, Delete empties the text. result must hold maxchar + 1 bytes; it
+// holds the edited text in every case.
 int textbox(Toolkit& tk, const gfx::Rect& r, int maxchar, std::string_view initial, std::span<char> result);
 
 // One keystroke into the name s shown in r (s holds maxchar + 1 bytes):

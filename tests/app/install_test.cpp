@@ -3,6 +3,7 @@
 // way a user starts it from the desktop or from a folder of songs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,16 +79,87 @@ TEST_F(InstalledProgramTest, InstallsTheProgramItsDataADesktopEntryAnIconAndAMan
                              "share/kadenzo/synth.drv", "share/kadenzo/monitor.drv", "share/kadenzo/kadenzo.ibk",
                              "share/kadenzo/defaults.kdz", "share/kadenzo/gm.kit",
                              "share/icons/hicolor/scalable/apps/kadenzo.svg", "share/man/man1/kadenzo.1",
-                             "share/doc/kadenzo/README.md"})
+                             "share/doc/kadenzo/README.md", "share/mime/packages/kadenzo.xml"})
         EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
     // A new user starts with the synthesizer, whatever the build directory chose.
     EXPECT_EQ(read(p / "share/kadenzo/kadenzo.sed"), read(p / "share/kadenzo/synth.drv"));
+    // The entry opens the file it is given, and says it takes Kadenzo documents.
     const std::string entry = read(p / "share/applications/kadenzo.desktop");
-    EXPECT_NE(entry.find("\nExec=" + (p / "bin" / "kadenzo").string() + "\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=" + (p / "bin" / "kadenzo").string() + " %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nMimeType=application/x-kadenzo;\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=kadenzo\n"), std::string::npos);
+    // The installed README is the user's guide: the user's own paths, not the
+    // build directory's, and the audio export.
+    const std::string readme = read(p / "share/doc/kadenzo/README.md");
+    EXPECT_EQ(readme.find("build/"), std::string::npos);
+    EXPECT_NE(readme.find("\"Save Audio File...\""), std::string::npos);
+    EXPECT_NE(readme.find("cp ~/.config/kadenzo/monitor.drv ~/.config/kadenzo/kadenzo.sed"), std::string::npos);
     const std::string manual = read(p / "share/man/man1/kadenzo.1");
     EXPECT_NE(manual.find("\\-\\-script"), std::string::npos);
     EXPECT_NE(manual.find(".SH GETTING STARTED"), std::string::npos);
+}
+
+// The MIME type the desktop entry names is the one installed for *.kdz.
+// With the desktop's own tools (the test packages bring them): the entry is
+// valid, the install brought the MIME and application caches up to date, and
+// asked as file managers ask (gio), a .kdz is a Kadenzo document and Kadenzo
+// is the program for it.
+TEST_F(InstalledProgramTest, AKadenzoDocumentIsKnownToTheDesktopAndOpensInKadenzo) {
+    const fs::path& p = *prefix_;
+    const std::string mime = read(p / "share/mime/packages/kadenzo.xml");
+    EXPECT_NE(mime.find("<mime-type type=\"application/x-kadenzo\">"), std::string::npos) << mime;
+    EXPECT_NE(mime.find("<glob pattern=\"*.kdz\"/>"), std::string::npos) << mime;
+    for (const char* tool : {"/usr/bin/gio", "/usr/bin/update-mime-database", "/usr/bin/update-desktop-database",
+                             "/usr/bin/desktop-file-validate"})
+        if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+    const fs::path entry = p / "share/applications/kadenzo.desktop";
+    const ProgramRun valid = run_program_within({"/usr/bin/desktop-file-validate", entry.string()}, "/", 30);
+    EXPECT_EQ(valid.exit_code, 0) << valid.output;
+    EXPECT_EQ(valid.output, "");
+    EXPECT_TRUE(fs::exists(p / "share/mime/mime.cache"));
+    EXPECT_TRUE(fs::exists(p / "share/applications/mimeinfo.cache"));
+
+    fs::copy_file(p / "share/kadenzo/defaults.kdz", work / "song.kdz");
+    const std::vector<std::string> desktop{"XDG_DATA_DIRS=" + (p / "share").string(),
+                                           "XDG_DATA_HOME=" + (home / "data-home").string(),
+                                           "XDG_CONFIG_HOME=" + (home / "conf").string(), "HOME=" + home.string()};
+    const ProgramRun type = run_program_within({"/usr/bin/gio", "info", "-a", "standard::content-type",
+                                                (work / "song.kdz").string()}, work.string(), 30, desktop);
+    EXPECT_NE(type.output.find("standard::content-type: application/x-kadenzo\n"), std::string::npos) << type.output;
+    const ProgramRun handler =
+        run_program_within({"/usr/bin/gio", "mime", "application/x-kadenzo"}, work.string(), 30, desktop);
+    EXPECT_NE(handler.output.find("Default application for “application/x-kadenzo”: kadenzo.desktop\n"),
+              std::string::npos)
+        << handler.output;
+}
+
+// As a file manager starts it: the whole path of a document in a folder of
+// its own, from another directory. The path is longer than a document name
+// may be, so the program works in the document's folder: it loads it, and
+// Alt-S saves the changed document back there.
+TEST_F(InstalledProgramTest, TheDocumentGivenByItsWholePathOpensAndIsSavedInItsFolder) {
+    const fs::path folder = home / "My Songs" / "Drum Grooves 2026";
+    fs::create_directories(folder);
+    const fs::path song = folder / "groove.kdz";
+    fs::copy_file(*prefix_ / "share/kadenzo/defaults.kdz", song);
+    ASSERT_GT(song.string().size(), 35u);
+    // The monitor as the driver, so that the program starts on the pattern page.
+    fs::create_directories(settings());
+    fs::copy_file(*prefix_ / "share/kadenzo/monitor.drv", settings() / "kadenzo.sed");
+    Context before;
+    ASSERT_TRUE(load_document(before, song.string()).ok);
+    // A click on the first cell of pattern 1 changes it; Alt-S, Enter and "y" save it over itself.
+    const ProgramRun r = run({"-debug", "--headless", "--script",
+                              script("wait 200\nclick 125 273\nwait 100\nkey Alt-S\nwait 300\nkey Enter\n"
+                                     "wait 300\nkey y\nwait 300\n"),
+                              song.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(read(settings() / "debug.kdz").find("File Loaded    : groove.kdz\n"), std::string::npos)
+        << read(settings() / "debug.kdz");
+    Context after;
+    ASSERT_TRUE(load_document(after, song.string()).ok);
+    EXPECT_NE(after.patterns[0].note_count, before.patterns[0].note_count);
+    EXPECT_TRUE(fs::is_empty(work));  // nothing written where it was started
 }
 
 // Started from an empty directory, as a desktop launcher does, the program

@@ -213,6 +213,32 @@ TEST_F(OfflineRenderTest, BadInputFailsCleanlyAndLeavesNoFile) {
     }
 }
 
+// A forgotten file name does not take the next option as its value, and a
+// render or an export follows no tempo source: one line each, exit code 2,
+// no file written (none named "--pattern" either), no JACK client made.
+TEST_F(OfflineRenderTest, AForgottenFileNameOrASyncIsRefusedWithCodeTwo) {
+    save("song.kdz");
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--render-wav", "--pattern", "1", "song.kdz"}, "kadenzo: --render-wav needs a file name\n"},
+        {{"--export-midi", "--layout", "score-format-0", "song.kdz"}, "kadenzo: --export-midi needs a file name\n"},
+        {{"--render-wav", "out.wav", "--sync", "jack", "song.kdz"},
+         "kadenzo: --render-wav and --sync can't be given together\n"},
+        {{"--export-midi", "out.mid", "--sync=link", "song.kdz"},
+         "kadenzo: --export-midi and --sync can't be given together\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        const auto before = files();
+        const ProgramRun run = render(c.args);
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.output, c.line);
+        EXPECT_EQ(files(), before);
+    }
+}
+
 // The temporary files beside `wav` ("NAME.PID-N.tmp").
 std::vector<std::string> temporaries(const std::vector<std::string>& names, const std::string& wav) {
     std::vector<std::string> out;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gfx/font.h"
+#include "gfx/kit.h"
 #include "platform/png_file.h"
 #include "program_run_util.h"
 
@@ -76,6 +78,39 @@ TEST(TitleScreen, ShowsTitleVersionNoticeLineAndProgressBlocks) {
         for (int y = 100; y <= 178; ++y) frames += is_white(picture.at(17 * k + 3, row(y)));
         EXPECT_GE(frames, 14) << "column " << k;  // at least one whole block's left edge
     }
+}
+
+// The title is the program's own name, "Kadenzo", in the title font, centred
+// in (20, 280)-(320, 320): everything above the version box is exactly that
+// text drawn there, white on black.
+TEST(TitleScreen, TheTitleIsTheProgramsName) {
+    std::string dir = test::make_temp_dir();
+    RemovedAtEnd removed{dir};
+    std::string shot = dir + "/title.png";
+    test::ProgramRun run = test::run_program(
+        {kProgram, "--headless", "--script", write_script(dir, "shot " + shot + "\nquit\n")}, kRunDir.string());
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    platform::Picture picture;
+    ASSERT_EQ(platform::read_png(shot, picture), "");
+
+    const gfx::FontResult font = gfx::load_font_file((kRunDir / "kdz001a.fnt").string());
+    ASSERT_TRUE(font.ok()) << font.error;
+    gfx::Kit kit(gfx::DeviceMode{720, 348, 16});
+    kit.set_font(&font.font);
+    kit.set_pen(-1);
+    kit.draw_string(170, 300, "Kadenzo", gfx::HAlign::centre, gfx::VAlign::middle);
+    int ink = 0;
+    for (int y = 281; y < 348; ++y) {
+        for (int x = 0; x < 720; ++x) {
+            const bool expected = kit.framebuffer().at(x, row(y)) != 0;
+            ink += expected;
+            ASSERT_EQ(is_white(picture.at(x, row(y))), expected) << "at " << x << ", " << y;
+            if (!expected) {
+                ASSERT_TRUE(is_black(picture.at(x, row(y)))) << "at " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(ink, 200);
 }
 
 TEST(TitleScreen, BadScriptLineEndsWithItsNumberAndCode2) {

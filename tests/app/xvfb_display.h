@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace kadenzo::test {
 
@@ -73,23 +75,46 @@ public:
     // A left click at logical (x, y) of a 720 x 348 picture (y up), shown
     // in the window's largest centred 4:3 box.
     bool click(const std::string& window, int x, int y) const {
+        const std::string at = move_to(window, x, y);
+        return !at.empty() && !run("xdotool " + at + " click 1 && echo done").empty();
+    }
+
+    // A left-button drag through logical points, sent as one xdotool command
+    // (mousemove A mousedown 1 mousemove B ... mouseup 1), so the press, the
+    // moves and the release reach the program at once.
+    bool drag(const std::string& window, const std::vector<std::pair<int, int>>& points) const {
+        std::string command = "xdotool";
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::string at = move_to(window, points[i].first, points[i].second);
+            if (at.empty()) return false;
+            command += " " + at + (i == 0 ? " mousedown 1" : "");
+        }
+        return !run(command + " mouseup 1 && echo done").empty();
+    }
+
+private:
+    // The xdotool command that moves the pointer to logical (x, y) of the
+    // window; empty when the window's place cannot be had. The move is to
+    // screen coordinates: xdotool sends those through the XTest queue, in
+    // order with the button events, where a move relative to a window is a
+    // warp that can overtake a button event still queued.
+    std::string move_to(const std::string& window, int x, int y) const {
         std::istringstream geometry(run("xdotool getwindowgeometry --shell " + window));
-        int w = 0, h = 0;
+        int left = 0, top = 0, w = 0, h = 0;
         for (std::string line; std::getline(geometry, line);) {
+            if (line.rfind("X=", 0) == 0) left = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0) top = std::stoi(line.substr(2));
             if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
             if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
         }
-        if (w <= 0 || h <= 0) return false;
+        if (w <= 0 || h <= 0) return "";
         const int box_w = w * 3 > h * 4 ? h * 4 / 3 : w;
         const int box_h = box_w * 3 / 4;
         const int wx = (w - box_w) / 2 + (2 * x + 1) * box_w / (2 * 720);
         const int wy = (h - box_h) / 2 + (2 * (347 - y) + 1) * box_h / (2 * 348);
-        return !run("xdotool mousemove --window " + window + " " + std::to_string(wx) + " " + std::to_string(wy) +
-                    " click 1 && echo done")
-                    .empty();
+        return "mousemove " + std::to_string(left + wx) + " " + std::to_string(top + wy);
     }
 
-private:
     pid_t pid_ = -1;
     std::string display_;
 };

@@ -210,6 +210,29 @@ TEST_F(SmfImportTest, ATempoAfterTimeZero) {
     }
 }
 
+// Writers store a tempo as whole microseconds a quarter, rounded: it comes
+// back as the nearest whole BPM, at the start as the song's tempo and later
+// as a measure's tempo scale.
+TEST_F(SmfImportTest, ATempoIsTakenToTheNearestBeatsPerMinute) {
+    const struct {
+        uint32_t usec_per_quarter;
+        int bpm;
+    } cases[] = {
+        {545455, 110}, {631579, 95}, {461538, 130}, {500000, 120}, {352941, 170}, {666667, 90}, {600000, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.usec_per_quarter);
+        SmfBytes b(0, 96);
+        SmfTrackBytes& t = b.track();
+        t.tempo(0, c.usec_per_quarter).tempo(384, 500000).tempo(768, c.usec_per_quarter);
+        for (int m = 0; m < 3; ++m) t.note(m * 384, 9, 36, 100, 6);
+        ASSERT_EQ(import(b.bytes()), ImportOutcome::imported);
+        EXPECT_EQ(ctx->settings.tempo, c.bpm);
+        EXPECT_FLOAT_EQ(pattern(1).tempo_scale, static_cast<float>(120.0 / c.bpm));
+        EXPECT_FLOAT_EQ(pattern(2).tempo_scale, 1.0f);
+    }
+}
+
 // Values that would divide by zero or give no beat: the event is passed
 // over, or the file refused with the document as it was.
 TEST_F(SmfImportTest, BadValuesAreSkippedOrRefused) {

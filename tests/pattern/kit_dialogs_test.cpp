@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -235,8 +236,24 @@ TEST_F(KitFileDialogsTest, SaveWritesTheChosenPatternsKit) {
 // A dialog draws only inside its box, which the page redraws (or the saved
 // copy restores) when it closes: a button a dialog does not use ("All" in a
 // save, the ports in "Design Drum Kit") is neither framed nor drawn, so no
-// pixel outside the box (the corner at 0, 0 among them) is left changed.
-TEST_F(KitFileDialogsTest, KitDialogsDrawNothingOutsideTheirBox) {
+// pixel outside the box (the corner at 0, 0 among them) is left changed; and
+// the inside is the page's again, restored from the copy or redrawn by the
+// page when the box was too large to keep one (a page that redraws what it
+// is asked to from a picture of every pixel stands in for the pattern page).
+TEST_F(KitFileDialogsTest, KitDialogsLeaveTheScreenAsItWasInsideAndOutsideTheirBox) {
+    gfx::Framebuffer& fb = kit.framebuffer();
+    for (int y = 0; y < 348; ++y)
+        for (int x = 0; x < 720; ++x) fb.set(x, y, static_cast<uint8_t>((x / 7 + y / 5) % 16));
+    const std::vector<uint8_t> page = pixels();
+    int redraws = 0;
+    tk->page_redraw[tk->host.current_page()] = [&](const gfx::Rect* r, int) {
+        if (!r) return;
+        ++redraws;
+        const gfx::DeviceRect d = kit.to_device(*r);
+        for (int y = std::max(d.y1, 0); y <= std::min(d.y2, 347); ++y)
+            for (int x = std::max(d.x1, 0); x <= std::min(d.x2, 719); ++x)
+                fb.set(x, y, page[static_cast<size_t>(y * 720 + x)]);
+    };
     const int corner = at(0, 0);
     const struct {
         const char* what;
@@ -252,15 +269,24 @@ TEST_F(KitFileDialogsTest, KitDialogsDrawNothingOutsideTheirBox) {
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.what);
         const std::vector<uint8_t> screen = pixels();
+        bool drawn = false;  // the dialog was on the screen while it ran
+        ctx->hooks.poll_tick = [&](Context&) { drawn = drawn || pixels() != screen; };
         run(d.close, d.dialog);
+        ctx->hooks.poll_tick = [](Context&) {};
+        EXPECT_TRUE(drawn);
         const std::vector<uint8_t> now = pixels();
-        int outside = 0;
+        int outside = 0, inside = 0;
         for (int y = 0; y < 348; ++y)
-            for (int x = 0; x < 720; ++x)
-                if (!d.box.contains(x, y) && at(x, y) != screen[static_cast<size_t>((347 - y) * 720 + x)]) ++outside;
+            for (int x = 0; x < 720; ++x) {
+                const bool same = at(x, y) == screen[static_cast<size_t>((347 - y) * 720 + x)];
+                if (!same) ++(d.box.contains(x, y) ? inside : outside);
+            }
         EXPECT_EQ(outside, 0);
+        EXPECT_EQ(inside, 0);
         EXPECT_EQ(at(0, 0), corner);
+        EXPECT_TRUE(now == page);
     }
+    EXPECT_GT(redraws, 0);  // the large boxes were redrawn by the page
 }
 
 }  // namespace

@@ -82,6 +82,43 @@ TEST_F(HeadlessRun, DragPressesMovesAndReleases) {
     EXPECT_EQ(seen.mouse[seen.mouse.size() - 2], (MouseState{90, 297, BUTTON_LEFT}));
 }
 
+// A quickdrag's press, moves and release all arrive in one wait, as a fast
+// mouse on a busy machine delivers them between two reads: the program still
+// sees the press where the button went down, every move, then the release,
+// exactly as it sees a drag whose steps come one a wait.
+TEST_F(HeadlessRun, AQuickDragIsSeenAsASlowOneIs) {
+    start("drag 10 10 90 50\n");
+    const Seen slow = run();
+    start("quickdrag 10 10 90 50\n");
+    const Seen quick = run();
+    ASSERT_EQ(quick.mouse.size(), static_cast<std::size_t>(DRAG_MOVES + 3));
+    EXPECT_EQ(quick.mouse[1], (MouseState{10, 337, BUTTON_LEFT}));
+    EXPECT_EQ(quick.mouse.back(), (MouseState{90, 297, 0}));
+    // The slow drag's first read is where the quick one left the pointer.
+    EXPECT_EQ(std::vector<MouseState>(quick.mouse.begin() + 1, quick.mouse.end()),
+              std::vector<MouseState>(slow.mouse.begin() + 1, slow.mouse.end()));
+}
+
+// The whole quickdrag is in the queue after the one wait that took it: the
+// reads after it need no more script steps, only the waits that show them.
+TEST_F(HeadlessRun, AQuickDragTakesOneStep) {
+    start("quickdrag 10 10 90 50\nkey a\n");
+    platform.mouse();
+    platform.wait(1000);
+    std::vector<MouseState> seen{platform.mouse()};
+    for (int i = 0; i < DRAG_MOVES + 1; ++i) {
+        platform.wait(1000);
+        seen.push_back(platform.mouse());
+        Key key;
+        EXPECT_FALSE(platform.poll_key(key)) << "the next step was taken at " << i;
+    }
+    EXPECT_EQ(seen.front(), (MouseState{10, 337, BUTTON_LEFT}));
+    EXPECT_EQ(seen.back(), (MouseState{90, 297, 0}));
+    platform.wait(1000);
+    Key key;
+    EXPECT_TRUE(platform.poll_key(key));
+}
+
 TEST_F(HeadlessRun, KeysArriveInOrder) {
     start("key Alt-I\ntype \"Hi\"\nkey Enter\nkey Shift-Tab\n");
     const Seen seen = run();
@@ -199,6 +236,81 @@ TEST(Headless, QuickClickIsNotLost) {
     EXPECT_EQ(platform.mouse(), (MouseState{719, 0, 0}));  // released where it was pressed
     platform.wait(0);
     EXPECT_EQ(platform.mouse(), (MouseState{10, 20, 0}));  // then the pointer catches up
+}
+
+// What arrives between two reads, and what the program reads at each wait
+// after: every press, move and release in order at its own position.
+TEST(MouseQueue, EveryChangeIsReadAtItsOwnPosition) {
+    struct Event {
+        char kind;  // 'm' move, 'p' press, 'r' release (left button)
+        int x = 0, y = 0;
+    };
+    const struct {
+        const char* what;
+        std::vector<Event> events;
+        std::vector<MouseState> reads;  // the first read, then one after each wait
+    } cases[] = {
+        {"moves alone", {{'m', 1, 1}, {'m', 2, 2}}, {{2, 2, 0}, {2, 2, 0}}},
+        {"tap", {{'m', 5, 5}, {'p'}, {'r'}}, {{5, 5, BUTTON_LEFT}, {5, 5, 0}, {5, 5, 0}}},
+        {"quick drag",
+         {{'m', 5, 5}, {'p'}, {'m', 6, 5}, {'m', 7, 5}, {'r', 8, 5}},
+         {{5, 5, BUTTON_LEFT}, {6, 5, BUTTON_LEFT}, {7, 5, BUTTON_LEFT}, {8, 5, BUTTON_LEFT}, {8, 5, 0}, {8, 5, 0}}},
+        {"release moved on",
+         {{'p', 3, 3}, {'r', 3, 3}, {'m', 9, 9}},
+         {{3, 3, BUTTON_LEFT}, {3, 3, 0}, {9, 9, 0}, {9, 9, 0}}},
+        {"two clicks", {{'p', 1, 1}, {'r'}, {'p', 4, 4}, {'r'}},
+         {{1, 1, BUTTON_LEFT}, {1, 1, 0}, {4, 4, BUTTON_LEFT}, {4, 4, 0}, {4, 4, 0}}},
+        {"hovering, then a drag",
+         {{'m', 1, 1}, {'m', 2, 2}, {'p'}, {'m', 3, 3}, {'m', 3, 4}, {'r'}, {'m', 7, 7}, {'m', 8, 8}},
+         {{2, 2, BUTTON_LEFT}, {3, 3, BUTTON_LEFT}, {3, 4, BUTTON_LEFT}, {3, 4, 0}, {8, 8, 0}, {8, 8, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MouseQueue q;
+        for (const Event& e : c.events) {
+            // A button event carries its position, as SDL's do: a move to it first.
+            if (e.kind == 'm' || e.x != 0) q.move(e.x, e.y);
+            if (e.kind == 'p') q.press(BUTTON_LEFT);
+            if (e.kind == 'r') q.release(BUTTON_LEFT);
+        }
+        std::vector<MouseState> reads{q.read()};
+        for (std::size_t i = 1; i < c.reads.size(); ++i) {
+            q.advance();
+            reads.push_back(q.read());
+        }
+        EXPECT_EQ(reads, c.reads);
+    }
+}
+
+// The program has read the held button; the pointer moves on and the
+// button comes up before the next read: the move is read with the button
+// still held, then the release, so a drag ends where it was let go.
+TEST(MouseQueue, AMoveBeforeTheReleaseIsReadHeld) {
+    MouseQueue q;
+    q.move(1, 1);
+    q.press(BUTTON_LEFT);
+    EXPECT_EQ(q.read(), (MouseState{1, 1, BUTTON_LEFT}));
+    q.move(5, 5);
+    q.release(BUTTON_LEFT);
+    EXPECT_EQ(q.read(), (MouseState{5, 5, BUTTON_LEFT}));
+    EXPECT_TRUE(q.advance());
+    EXPECT_EQ(q.read(), (MouseState{5, 5, 0}));
+    EXPECT_FALSE(q.advance());
+}
+
+// A flood of moves while the program is busy stays bounded; the last
+// position and the release after it are kept.
+TEST(MouseQueue, AFloodOfMovesIsBounded) {
+    MouseQueue q;
+    q.press(BUTTON_LEFT);
+    for (int i = 1; i <= 100000; ++i) q.move(i % 700, i % 300);
+    q.move(42, 43);
+    q.release(BUTTON_LEFT);
+    EXPECT_LE(q.waiting(), MouseQueue::kMaxWaiting + 1);
+    EXPECT_EQ(q.read(), (MouseState{0, 0, BUTTON_LEFT}));
+    MouseState last;
+    while (q.advance()) last = q.read();
+    EXPECT_EQ(last, (MouseState{42, 43, 0}));
 }
 
 TEST(Headless, WakeFromAnotherThreadEndsTheWait) {

@@ -103,6 +103,49 @@ TEST(PlatformOptions, RenderOptionsTakeTheirValues) {
         EXPECT_NE(take({"kadenzo", bad}).error, "") << bad;
 }
 
+// A value that begins with "--" is the next option, not the value: the
+// value is missing, the option after it still counts as given.
+TEST(PlatformOptions, ANextOptionIsNoValue) {
+    const struct {
+        std::vector<const char*> argv;
+        std::string error;
+        std::string render_wav, export_midi;
+    } cases[] = {
+        {{"kadenzo", "--render-wav", "--pattern", "1", "doc.kdz"}, "kadenzo: --render-wav needs a file name", "", ""},
+        {{"kadenzo", "--export-midi", "--layout", "score-format-0", "doc.kdz"},
+         "kadenzo: --export-midi needs a file name", "", ""},
+        {{"kadenzo", "--export-midi", "a.mid", "--layout", "--headless"}, "kadenzo: --layout needs a layout name", "",
+         "a.mid"},
+        {{"kadenzo", "--script", "--headless"}, "kadenzo: --script needs a file name", "", ""},
+        {{"kadenzo", "--sync", "--headless"}, "kadenzo: --sync needs link, internal or jack", "", ""},
+        {{"kadenzo", "--render-wav=--pattern", "doc.kdz"}, "kadenzo: --render-wav needs a file name", "", ""},
+        {{"kadenzo", "--render-wav", "out.wav", "--seed", "--", "doc.kdz"}, "kadenzo: --seed needs a number",
+         "out.wav", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv[1]);
+        const PlatformOptions o = take(c.argv);
+        EXPECT_EQ(o.error, c.error);
+        EXPECT_EQ(o.render_wav, c.render_wav);
+        EXPECT_EQ(o.export_midi, c.export_midi);
+    }
+    // The option after the forgotten value is taken as itself.
+    const PlatformOptions o = take({"kadenzo", "--render-wav", "--pattern", "1", "doc.kdz"});
+    EXPECT_EQ(o.pattern, "1");
+    EXPECT_EQ(o.arguments, (Args{"kadenzo", "doc.kdz"}));
+    // A value may still begin with one dash.
+    EXPECT_EQ(take({"kadenzo", "--render-wav", "-x.wav", "doc.kdz"}).render_wav, "-x.wav");
+}
+
+// The export and the render run on their own and follow no tempo source.
+TEST(PlatformOptions, SyncDoesNotGoWithTheRenderOrTheExport) {
+    EXPECT_EQ(take({"kadenzo", "--render-wav", "a.wav", "--sync", "jack", "s.kdz"}).error,
+              "kadenzo: --render-wav and --sync can't be given together");
+    EXPECT_EQ(take({"kadenzo", "--sync=link", "--export-midi", "a.mid", "s.kdz"}).error,
+              "kadenzo: --export-midi and --sync can't be given together");
+    EXPECT_EQ(take({"kadenzo", "--sync", "jack", "--headless", "s.kdz"}).error, "");
+}
+
 // --sync names a tempo source for the run; any other word is an error that
 // names it.
 TEST(PlatformOptions, SyncTakesLinkInternalOrJack) {

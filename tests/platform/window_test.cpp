@@ -154,6 +154,41 @@ TEST_F(DummyDisplayWindow, MouseInDevicePixelsWithButtons) {
     EXPECT_EQ(platform->mouse(), (MouseState{719, 0, 0}));
 }
 
+// A press, two moves and the release in SDL's queue before the program
+// reads the mouse: one read pumps them all, and each is still read at its own
+// position, the press where the button went down first.
+TEST_F(DummyDisplayWindow, AQuickDragInOnePollIsReadStepByStep) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const Box picture = letterbox(ww, wh);
+    const auto event = [&](Uint32 type, int x, int y) {
+        const Point at = device_to_window(x, y, picture, 720, 348);
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = at.x;
+            e.motion.y = at.y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = at.x;
+            e.button.y = at.y;
+        }
+        push(e);
+    };
+    event(SDL_MOUSEMOTION, 100, 50);
+    event(SDL_MOUSEBUTTONDOWN, 100, 50);
+    event(SDL_MOUSEMOTION, 200, 50);
+    event(SDL_MOUSEMOTION, 300, 60);
+    event(SDL_MOUSEBUTTONUP, 300, 60);
+    std::vector<MouseState> reads{platform->mouse()};
+    for (int i = 0; i < 3; ++i) {
+        platform->wait(60000);
+        reads.push_back(platform->mouse());
+    }
+    EXPECT_EQ(reads, (std::vector<MouseState>{{100, 50, BUTTON_LEFT}, {200, 50, BUTTON_LEFT}, {300, 60, BUTTON_LEFT},
+                                               {300, 60, 0}}));
+}
+
 TEST_F(DummyDisplayWindow, WakeFromAnotherThreadEndsTheWait) {
     const auto start = std::chrono::steady_clock::now();
     std::thread waker([&] {

@@ -71,6 +71,12 @@ TEST(JackTransport, KadenzoPlaysWhileTheTransportRolls) {
     jack_client_t* client = transport_client(server);
     ASSERT_NE(client, nullptr);
     std::this_thread::sleep_for(milliseconds(1500));
+    // The kicks are drawn and the driver's log is open (its lines reach the
+    // file within 20 ms): nothing has sounded while the transport stood.
+    const std::string before_start = monitor_log(dir);
+    EXPECT_NE(before_start.find("# opened"), std::string::npos) << before_start;
+    EXPECT_TRUE(kick_times(before_start).empty()) << before_start;
+    EXPECT_EQ(before_start.find(" 90 "), std::string::npos) << before_start;
     jack_transport_start(client);
     std::this_thread::sleep_for(milliseconds(3000));
     // On beat 3, to beat 8 at 60 BPM (frame 0 is beat 0): the start of bar 3.
@@ -101,6 +107,39 @@ TEST(JackTransport, KadenzoPlaysWhileTheTransportRolls) {
     // first (they would stay an even number had the relocation been missed).
     EXPECT_NEAR(std::fmod(kicks.back() - kicks.front(), 2000.0), 1000.0, 150.0) << log;
     fs::remove_all(dir);
+}
+
+// Without a JACK server, following the transport (--sync jack, or the
+// choice kept in kadenzo.ini) or installing the JACK MIDI driver says so in
+// Kadenzo's one line, without the JACK library's own lines before it.
+TEST(JackTransport, NoServerIsSaidInOneLine) {
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* driver;
+        std::string kadenzo_ini;
+        std::string line;
+    } cases[] = {
+        {"--sync jack", {"--sync", "jack"}, "monitor.drv", "", "kadenzo: can't follow JACK transport: No JACK server is running\n"},
+        {"kadenzo.ini", {}, "monitor.drv", std::string("\x03\xB2\x00\x00\x00\x00\x02\x00", 8),
+         "kadenzo: can't follow JACK transport: No JACK server is running\n"},
+        {"JACK MIDI driver", {}, "jack.drv", "", "kadenzo: can't open the interface driver: no JACK server is running\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = test::make_temp_dir();
+        fs::copy_file(fs::path(KADENZO_RUN_DIR) / c.driver, dir / "kadenzo.sed");
+        if (!c.kadenzo_ini.empty()) std::ofstream(dir / "kadenzo.ini", std::ios::binary) << c.kadenzo_ini;
+        std::ofstream(dir / "session.kds") << "wait 100\n";
+        std::vector<std::string> args{KADENZO_BINARY, "--headless", "--script", (dir / "session.kds").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        // A server name nobody uses: no server, whatever runs on the machine.
+        const test::ProgramRun run =
+            test::run_program(args, dir.string(), {"JACK_DEFAULT_SERVER=kadenzo-none-" + std::to_string(::getpid())});
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.output, c.line);
+        fs::remove_all(dir);
+    }
 }
 
 // The test client as the timebase master: bars of four beats at 120 BPM,

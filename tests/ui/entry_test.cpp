@@ -151,6 +151,82 @@ TEST_F(EntryTest, TextboxEndsByEnterClickOrLeaving) {
     }
 }
 
+// The logical x where character `i` of `text` begins in the field.
+int boundary_x(Toolkit& tk, std::string_view text, std::size_t i) {
+    return kField.x1 + text_width(tk, " ") + text_width(tk, text.substr(0, i));
+}
+
+// The text cursor starts after the text, wherever the click that opened the
+// field was, and goes where the field is clicked while editing, also on the
+// right half of a character (the nearest gap between characters); typing
+// goes in there, Backspace takes out the character before it, and the cursor
+// keys move it along the text.
+TEST_F(EntryTest, TextboxPutsTheCursorWhereTheFieldIsClicked) {
+    const std::string abcd = "abcd";
+    const auto at = [&](std::size_t i) { return std::to_string(boundary_x(*tk, abcd, i)); };
+    struct Case {
+        std::string what;
+        int opened_at_x;  // where the pointer is when textbox starts
+        std::string script;
+        int maxchar;
+        const char* text;
+        int result = 1;  // ended by Enter
+    };
+    const Case cases[] = {
+        {"opened on the text", boundary_x(*tk, abcd, 1), "key Backspace\ntype \"Y\"\nkey Enter\n", 8, "abcY"},
+        {"opened after the text", 395, "type \"Y\"\nkey Enter\n", 8, "abcdY"},
+        {"click while editing", 395, "click " + at(2) + " 160\ntype \"X\"\nkey Enter\n", 8, "abXcd"},
+        {"right half of a character", 395,
+         "click " + std::to_string(boundary_x(*tk, abcd, 3) - 2) + " 160\ntype \"X\"\nkey Enter\n", 8, "abcXd"},
+        {"click at the start", 395, "click " + at(0) + " 160\nkey Backspace\ntype \"Z\"\nkey Enter\n", 8, "Zabcd"},
+        {"backspace at the cursor", 395, "click " + at(2) + " 160\nkey Backspace\nkey Enter\n", 8, "acd"},
+        {"full field", 395, "click " + at(2) + " 160\ntype \"X\"\nkey Backspace\nkey Enter\n", 4, "acd"},
+        {"cursor keys", 395,
+         "key Home\ntype \"1\"\nkey End\ntype \"2\"\nkey Left\nkey Left\nkey Backspace\nkey Enter\n", 8, "1abd2"},
+        {"two clicks", 395,
+         "click " + at(1) + " 160\ntype \"P\"\nclick " + at(0) + " 160\ntype \"Q\"\nkey Enter\n", 8, "QaPbcd"},
+        {"click, then the pointer leaves", 395, "click " + at(2) + " 160\ntype \"X\"\nmove 600 20\n", 8, "abXcd", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        let_go();
+        point_at(c.opened_at_x, 160);
+        script(c.script);
+        std::array<char, 12> result{};
+        EXPECT_EQ(textbox(*tk, kField, c.maxchar, abcd, result), c.result);
+        EXPECT_STREQ(result.data(), c.text);
+        EXPECT_TRUE(field_shows_text(c.text));  // the highlight and the cursor are gone
+    }
+}
+
+// While editing, the field shows the text reversed with the cursor where
+// the click put it, after the character just typed.
+TEST_F(EntryTest, TextboxShowsTheCursorWhereItTypes) {
+    point_at(395, 160);
+    script("click " + std::to_string(boundary_x(*tk, "abcd", 1)) + " 160\ntype \"Q\"\nkey Enter\n");
+    bool seen = false, looking = false;
+    ctx->hooks.poll_tick = [&](Context&) {
+        if (tk->key_code != 'Q' || looking || seen) return;
+        looking = true;  // the check draws, and drawing polls the tick
+        const auto now = pixels();
+        const int pen = tk->pen_word, back = tk->back_word;
+        use_reversed_colours(*tk);
+        erase_inside(*tk, kField);
+        draw_cell_text(*tk, kField, boundary_x(*tk, "", 0), "aQbcd");
+        draw_text_cursor(*tk, kField, boundary_x(*tk, "aQbcd", 2), true);
+        tk->pen_word = pen;
+        tk->back_word = back;
+        seen = pixels() == now;
+        gfx::Framebuffer& fb = kit.framebuffer();
+        std::copy(now.begin(), now.end(), fb.row(0));
+        looking = false;
+    };
+    std::array<char, 9> result{};
+    EXPECT_EQ(textbox(*tk, kField, 8, "abcd", result), 1);
+    EXPECT_STREQ(result.data(), "aQbcd");
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(EntryTest, GetcharReturnsWhatTheCallerMustActOn) {
     using platform::ascii_key;
     using platform::extended_key;
