@@ -79,12 +79,15 @@ void send_program_set(Playback& pb, int p) {
 }
 
 // The producer starts from the play position the page loop set up and the
-// document as it is now; no thread plays a division yet.
+// document as it is now; no thread plays a division yet. Its auto fill
+// draws from a sequence of its own, forked from the page loop's, so each
+// playback fills anew and one seed repeats a render.
 void hand_over_to_producer(Playback& pb) {
     publish_document(pb);
+    Lcg fill_random = pb.ctx.lcg.fork();
     std::lock_guard lock(pb.producer_mutex);
     pb.cursor = pb.ctx.play;
-    pb.fill_random = pb.ctx.lcg;
+    pb.fill_random = fill_random;
     pb.display_set = pb.display_cleared = 0;
     pb.doc = nullptr;  // the first division finds its place in the snapshot
 }
