@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <set>
 #include <thread>
+#include <utility>
 
 #include "tick_test_util.h"
 
@@ -33,21 +36,49 @@ protected:
 class ProducerThread : public Producer {
 protected:
     ProducerThread() { hand_clock_ = false; }
+
+    // Starts the pattern page's playback of `p`. The clock thread plays on
+    // while the start returns, so what it sent is told apart by its time,
+    // not by when the page loop looked: the sends of division 0 (the first
+    // send's time) go into `first`, the later ones are left for take_sent.
+    std::vector<Sent> start_and_take_first(int p) {
+        std::vector<Sent> sent = start_pattern(p);
+        if (sent.empty()) return sent;
+        const auto later = std::find_if(sent.begin(), sent.end(),
+                                        [&](const Sent& s) { return s.due_ns != sent.front().due_ns; });
+        held_ = std::vector<Sent>(later, sent.end());
+        sent.erase(later, sent.end());
+        return sent;
+    }
+    // The sends after division 0 so far.
+    std::vector<Sent> take_later() {
+        std::vector<Sent> out = std::exchange(held_, {});
+        for (const Sent& s : take_sent()) out.push_back(s);
+        return out;
+    }
+    std::vector<Sent> held_;
 };
 
 TEST_F(ProducerThread, DivisionsPlayOnTheGridWhileThePageLoopIsBusy) {
     ctx->settings.tempo = 240;  // 120 PPQN: divisions of 62.5 ms
     set_meter(2, 1, 4);
     for (int d = 0; d < 4; ++d) add_note(2, d, d, 1);
-    const auto first = start_pattern(2);
+    const auto first = start_and_take_first(2);
     ASSERT_EQ(notes_of(first), (Notes{on(9, 36, 127)}));
+    // The page loop's view: the divisions played when the start last
+    // looked (one, unless the clock thread was quicker than the start).
+    const uint32_t played_at_start = pb->ticks_seen;
+    const int shown = ctx->play.division;
+    EXPECT_EQ(shown, static_cast<int>(played_at_start % 4));
 
     // Division 0's note on, then per division a note off and a note on.
     stay_busy_until(1 + 2 * 6);
-    const auto sent = take_sent();
-    EXPECT_EQ(ctx->play.division, 1) << "the page loop's view moves only at its polls";
+    const auto sent = take_later();
+    EXPECT_EQ(ctx->play.division, shown) << "the page loop's view moves only at its polls";
     poll_playback(*pb);
-    EXPECT_GE(ctx->play.division, 2) << "the poll brings the producer's position over";
+    EXPECT_GE(pb->ticks_seen, played_at_start + 6);
+    EXPECT_EQ(ctx->play.division, static_cast<int>(pb->ticks_seen % 4))
+        << "the poll brings the producer's position over";
     stop_playback(*pb);
 
     ASSERT_GE(sent.size(), 12u) << "the divisions after the first were not played without the page loop";
@@ -65,16 +96,68 @@ TEST_F(ProducerThread, AnEditMadeInALongStepIsNotHeardBeforeThePageLoopPublishes
     ctx->settings.tempo = 240;
     set_meter(2, 1, 4);
     for (int d = 0; d < 4; ++d) add_note(2, d, d, 1);
-    start_pattern(2);
+    start_and_take_first(2);
     // An edit in the middle of a long step: the producer plays the
     // snapshot and never waits for the step to end.
     add_note(2, 5, 1, 1);
     stay_busy_until(1 + 2 * 4);
-    const Notes notes = notes_of(take_sent());
+    const Notes notes = notes_of(take_later());
     stop_playback(*pb);
     ASSERT_GE(notes.size(), 8u);
     EXPECT_EQ(std::count(notes.begin(), notes.end(), on(9, 41, 127)), 0)
         << "an edit the page loop has not published yet was heard";
+}
+
+// A beat too short for one tick at 24 PPQN: its divisions, of 0 ticks,
+// take a count each, on the clock thread too.
+TEST_F(ProducerThread, DivisionsOfNoTicksPlayACountEach) {
+    ctx->settings.timebase_index = 0;
+    ctx->settings.tempo = 240;  // 96 counts a second
+    ctx->patterns[2].tempo_scale = 99.999f;
+    set_meter(2, 1, 4);
+    ASSERT_EQ(ctx->patterns[2].division_ticks[0] + ctx->patterns[2].division_ticks[3], 0);
+    for (int d = 0; d < 4; ++d) add_note(2, d, d, 1);
+    const auto first = start_and_take_first(2);
+    ASSERT_EQ(notes_of(first), (Notes{on(9, 36, 127)}));
+    stay_busy_until(1 + 2 * 8);
+    const auto sent = take_later();
+    stop_playback(*pb);
+    ASSERT_GE(sent.size(), 16u);
+    const CountTimeline counts{first[0].due_ns, kNsPerMinute, 24 * 240};
+    for (std::size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(sent[i].due_ns, count_time_ns(counts, i / 2 + 1)) << i;
+}
+
+// The page loop publishes snapshot after snapshot while the clock thread
+// plays divisions, for a second: the producer reads the snapshot it took
+// at a division's start to the division's end, never one freed (or its
+// memory taken by a newer copy) under it. Every line plays a note at every
+// division and each snapshot gives every line one key, so a division whose
+// note ons differ in key read a snapshot that changed under it; the
+// sanitizer builds also report the read of a freed one.
+TEST_F(ProducerThread, SnapshotsPublishedWhileADivisionPlaysStayWholeUnderIt) {
+    ctx->settings.timebase_index = 11;  // 480 PPQN
+    ctx->settings.tempo = 240;          // 1920 counts a second
+    set_meter(0, 1, 16);                // divisions of 30 counts: 64 a second
+    for (int line = 0; line < kLineCount; ++line)
+        for (int d = 0; d < 16; ++d) add_note(0, line, d, 1);
+    start_pattern(0);
+    const uint32_t first_tick = pb->ticks_seen;
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    for (int n = 0; pb->ticks_seen - first_tick < 64 && std::chrono::steady_clock::now() < give_up; ++n) {
+        for (PatternLine& line : ctx->patterns[0].lines) line.key = static_cast<int8_t>(60 + n % 8);
+        publish_document(*pb);
+        if (n % 8 == 0) poll_playback(*pb);
+    }
+    stop_playback(*pb);
+    EXPECT_GE(pb->ticks_seen - first_tick, 64u);
+
+    std::map<int64_t, std::set<int>> keys_by_division;
+    for (const Sent& s : take_sent())
+        if (s.bytes.size() == 3 && s.bytes[0] == 0x99 && s.bytes[2] != 0) keys_by_division[s.due_ns].insert(s.bytes[1]);
+    EXPECT_GE(keys_by_division.size(), 64u);
+    for (const auto& [due_ns, keys] : keys_by_division)
+        EXPECT_EQ(keys.size(), 1u) << "the division at " << due_ns << " read " << keys.size() << " snapshots";
 }
 
 TEST_F(Producer, AnEditIsHeardFromTheFirstDivisionAfterThePollThatPublishedIt) {
