@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <utility>
@@ -158,6 +160,76 @@ TEST_F(ProducerThread, SnapshotsPublishedWhileADivisionPlaysStayWholeUnderIt) {
     EXPECT_GE(keys_by_division.size(), 64u);
     for (const auto& [due_ns, keys] : keys_by_division)
         EXPECT_EQ(keys.size(), 1u) << "the division at " << due_ns << " read " << keys.size() << " snapshots";
+}
+
+// A division played on a thread of its own, as the clock thread plays it,
+// held up after it took its snapshot (where it asks the manager's clock)
+// while the page loop publishes twice: the held snapshot is neither freed
+// nor rewritten under the producer, and the newest one is heard from the
+// next division on. Each snapshot moves every line's key, so a division
+// that read a later copy is heard; a freed one is also reported by the
+// sanitizer build.
+TEST_F(Producer, SnapshotsPublishedWhileADivisionHoldsOneLeaveItWhole) {
+    const auto set_keys = [&](int base) {
+        for (int line = 0; line < kLineCount; ++line)
+            ctx->patterns[0].lines[line].key = static_cast<int8_t>(base + line);
+    };
+    set_keys(40);
+    for (int line = 0; line < kLineCount; ++line) {
+        add_note(0, line, 1, 1);
+        add_note(0, line, 2, 1);
+    }
+    start_pattern(0);
+    ClockEngine& e = pb->engine;
+    bool raised = false;
+    for (int n = 0; n < 100000 && !raised; ++n)
+        raised = clock_interrupt(e, clock_count_time_ns(e, e.counters.clock_count + 1));
+    ASSERT_TRUE(raised);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false, published = false, played = false;
+    const std::thread::id page_loop = std::this_thread::get_id();
+    rig_.on_clock = [&] {
+        std::unique_lock lock(mutex);
+        if (std::this_thread::get_id() == page_loop || holding) return;
+        holding = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return published; });
+    };
+    std::thread producer([&] {
+        run_tick(*pb, true);
+        std::lock_guard lock(mutex);
+        played = true;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return holding || played; });
+    }
+    for (int base : {60, 80}) {
+        set_keys(base);
+        publish_document(*pb);
+    }
+    {
+        std::lock_guard lock(mutex);
+        published = true;
+    }
+    changed.notify_all();
+    producer.join();
+    rig_.on_clock = nullptr;
+    ASSERT_TRUE(holding) << "the producer never asked the clock while it played";
+
+    Notes held, newest;
+    for (int line = 0; line < kLineCount; ++line) {
+        held.push_back(on(9, 40 + line, 127));
+        newest.push_back(off(9, 40 + line));
+        newest.push_back(on(9, 80 + line, 127));
+    }
+    EXPECT_EQ(notes_of(take_sent()), held) << "division 1 read another snapshot than the one it took";
+    next_division();
+    EXPECT_EQ(notes_of(take_sent()), newest);
+    stop_playback(*pb);
 }
 
 TEST_F(Producer, AnEditIsHeardFromTheFirstDivisionAfterThePollThatPublishedIt) {
