@@ -329,7 +329,8 @@ void skip_passed_divisions(Division& d) {
     }
 }
 
-// Steps 3 to 6 of one division, every send at the division's ideal time.
+// One division's sends: the click, the ball, then line by line; every send
+// at the division's ideal time.
 void play_division(Division& d, const Pattern& pattern) {
     PlayState& play = d.play;
     d.due_ns = division_time(d);
@@ -398,7 +399,7 @@ void playback_tick(Playback& pb) {
     // A division of one count has its half on its first count, long passed
     // when the next one is due: the nearest division is the next one now.
     if (counts < 2) d.rt.nearest_division = play.division;
-    clock_schedule(pb.engine, static_cast<int16_t>(std::min(counts, int{INT16_MAX})));
+    clock_schedule(pb.engine, static_cast<int16_t>(counts));
     pb.in_tick = false;
 }
 

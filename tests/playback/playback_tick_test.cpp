@@ -15,6 +15,15 @@ using Notes = std::vector<std::vector<uint8_t>>;
 
 class Tick : public PlaybackTest {};
 
+// The auto-fill sequence a playback's start forks off the page loop's
+// generator: seeded with its next two numbers, the first the high 15 bits.
+Lcg fork_of(Lcg& page_lcg) {
+    const auto high = static_cast<uint32_t>(page_lcg.next());
+    Lcg fill_lcg;
+    fill_lcg.seed(high << 15 | static_cast<uint32_t>(page_lcg.next()));
+    return fill_lcg;
+}
+
 TEST_F(Tick, NoteOffWrapsIntoTheNextPass) {
     add_note(0, 0, 15, 4);  // last division of 16, four long: off_due 19
     start_pattern(0);
@@ -107,7 +116,7 @@ TEST_F(Tick, AutoFillDrawsFromASequenceForkedAtTheStart) {
     ctx->patterns[0].lines[0].fill_percent = 40;
     Lcg page_lcg;
     page_lcg.seed(ctx->lcg.state());
-    Lcg expected_lcg = page_lcg.fork();
+    Lcg expected_lcg = fork_of(page_lcg);
     std::vector<bool> expected, heard;
     for (int d = 0; d < 16; ++d) {
         // A fill never overlaps: each draw happens on a division with the line silent.
@@ -155,9 +164,9 @@ TEST_F(Tick, ThePageLoopsDrawsWhilePlayingAreNotUndone) {
         for (int d = 0; d < 16; ++d) drawn.push_back(40 >= fill_lcg.next() % 100 + 1);
         return drawn;
     };
-    const std::vector<bool> first = fills_drawn(page_lcg.fork());
+    const std::vector<bool> first = fills_drawn(fork_of(page_lcg));
     EXPECT_EQ(fills_heard(), first);
-    const std::vector<bool> second = fills_drawn(page_lcg.fork());
+    const std::vector<bool> second = fills_drawn(fork_of(page_lcg));
     EXPECT_EQ(fills_heard(), second);
     EXPECT_NE(first, second) << "both playbacks filled alike";
 }
