@@ -78,7 +78,7 @@ TEST_F(ProducerThread, DivisionsPlayOnTheGridWhileThePageLoopIsBusy) {
     const auto sent = take_later();
     EXPECT_EQ(ctx->play.division, shown) << "the page loop's view moves only at its polls";
     poll_playback(*pb);
-    EXPECT_GE(pb->ticks_seen, played_at_start + 6);
+    EXPECT_GE(pb->ticks_seen, 7u) << "division 0 and the six after it";
     EXPECT_EQ(ctx->play.division, static_cast<int>(pb->ticks_seen % 4))
         << "the poll brings the producer's position over";
     stop_playback(*pb);
@@ -141,13 +141,17 @@ TEST_F(ProducerThread, SnapshotsPublishedWhileADivisionPlaysStayWholeUnderIt) {
     ctx->settings.timebase_index = 11;  // 480 PPQN
     ctx->settings.tempo = 240;          // 1920 counts a second
     set_meter(0, 1, 16);                // divisions of 30 counts: 64 a second
+    const auto set_keys = [&](int key) {
+        for (PatternLine& line : ctx->patterns[0].lines) line.key = static_cast<int8_t>(key);
+    };
+    set_keys(60);
     for (int line = 0; line < kLineCount; ++line)
         for (int d = 0; d < 16; ++d) add_note(0, line, d, 1);
     start_pattern(0);
     const uint32_t first_tick = pb->ticks_seen;
     const auto give_up = std::chrono::steady_clock::now() + 20s;
     for (int n = 0; pb->ticks_seen - first_tick < 64 && std::chrono::steady_clock::now() < give_up; ++n) {
-        for (PatternLine& line : ctx->patterns[0].lines) line.key = static_cast<int8_t>(60 + n % 8);
+        set_keys(61 + n % 8);
         publish_document(*pb);
         if (n % 8 == 0) poll_playback(*pb);
     }
