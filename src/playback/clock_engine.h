@@ -74,8 +74,9 @@ bool external_clock_count(ClockEngine& engine);
 // The playback tick's side of the contract, at the end of each tick: the
 // division just played lasts length_counts from step_base. The next tick is
 // raised tick_lead_ns early (in whole counts, never before the half, so
-// nearest_division still moves at the half). Nudges the timer thread when it
-// sleeps toward a later count than these.
+// nearest_division still moves at the half). A division of one count has no
+// half to wait for: the tick moves nearest_division on itself. Nudges the
+// timer thread when it sleeps toward a later count than these.
 void clock_schedule(ClockEngine& engine, int16_t length_counts);
 
 // Sets up the counters for a playback that starts (or after one stopped):

@@ -151,7 +151,9 @@ void clock_schedule(ClockEngine& engine, int16_t length_counts) {
     // may fire it, and it must find this division's half already in place.
     uint32_t half = base + static_cast<uint32_t>(length_counts >> 1);
     uint32_t step = base + static_cast<uint32_t>(length_counts);
-    c.half_due = half;
+    // A division of one count has its half on its first count, which has
+    // passed by now: the tick has moved nearest_division itself.
+    c.half_due = length_counts >= 2 ? half : 0;
     c.step_lead = lead_counts(engine, length_counts);
     c.step_due = step;
     engine.last_half = static_cast<uint32_t>(length_counts >> 1);

@@ -78,13 +78,25 @@ void send_program_set(Playback& pb, int p) {
     }
 }
 
+// The producer's auto fill draws from a sequence of its own, seeded with the
+// page loop's next two numbers (the first the high 15 bits): from then on
+// neither side's draws move the other's, each playback fills anew, and one
+// seed still repeats a render.
+Lcg fork_fill_random(Lcg& page_loop) {
+    const auto high = static_cast<uint32_t>(page_loop.next());
+    Lcg fill_random;
+    fill_random.seed(high << 15 | static_cast<uint32_t>(page_loop.next()));
+    return fill_random;
+}
+
 // The producer starts from the play position the page loop set up and the
 // document as it is now; no thread plays a division yet.
 void hand_over_to_producer(Playback& pb) {
     publish_document(pb);
+    const Lcg fill_random = fork_fill_random(pb.ctx.lcg);
     std::lock_guard lock(pb.producer_mutex);
     pb.cursor = pb.ctx.play;
-    pb.fill_random = pb.ctx.lcg;
+    pb.fill_random = fill_random;
     pb.display_set = pb.display_cleared = 0;
     pb.doc = nullptr;  // the first division finds its place in the snapshot
 }

@@ -146,7 +146,6 @@ void producer_sync(Playback& pb) {
     shown.off_key = p.off_key;
     shown.off_ports = p.off_ports;
     shown.off_modulus = p.off_modulus;
-    pb.ctx.lcg = pb.fill_random;
     // What only the page loop changes.
     pb.cursor.play_display = shown.play_display;
     pb.cursor.queued_pattern = shown.queued_pattern;

@@ -93,7 +93,7 @@ struct Playback {
     // never held up by a preempted page loop.
     drivers::PiMutex producer_mutex;
     PlayState cursor;              // the play position as the producer keeps it
-    Lcg fill_random;               // auto fill's numbers, handed back at each sync
+    Lcg fill_random;               // auto fill's numbers: the producer's own sequence
     SnapshotExchange snapshots;    // the document as the page loop last published it
     std::unique_ptr<PlaySnapshot> spare_snapshot;  // the page loop's next copy
     const PlaySnapshot* doc = nullptr;  // the snapshot the producer reads

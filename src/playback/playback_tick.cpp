@@ -1,7 +1,7 @@
 // One division of playback, in the order the sends must go out: the
 // metronome, then per line the note off that falls due before the line's
-// note on or fill note; then the next division is scheduled and the play
-// position moves on.
+// note on or fill note; then the play position moves on, and the next
+// division is scheduled. A division of no length sounds with the next one.
 #include "playback/playback_tick.h"
 
 #include <algorithm>
@@ -247,23 +247,56 @@ bool playing_valid_pattern(const PlayState& play) {
     return play.play_pattern >= 0 && play.play_pattern < kPatternCount;
 }
 
-int division_length(const Pattern& pattern, int division) {
-    return pattern.division_ticks[division % beat_divisions(pattern)];
+// Divisions of no length in a row that one tick plays at most: a pattern's
+// run of them is shorter than a beat, two patterns' joined at a change of
+// pattern shorter than two; past this bound a division takes a count anyway,
+// so no tick can go round for ever whatever the pattern holds.
+constexpr int kMaxDivisionsAtOnce = 2 * kMaxDivisionsPerBeat;
+
+// The clock counts a division lasts: its ticks. One of 0 ticks sounds with
+// the next division, at the same count. A beat of no ticks at all (a tempo
+// scale larger than the timebase's counts a beat) would never move on: each
+// of its divisions then takes one count.
+int division_counts(const Pattern& pattern, int division) {
+    const int per_beat = std::min(beat_divisions(pattern), kMaxDivisionsPerBeat);
+    int beat = 0;
+    for (int i = 0; i < per_beat; ++i) beat += std::max<int>(0, pattern.division_ticks[i]);
+    if (beat == 0) return 1;
+    return std::max<int>(0, pattern.division_ticks[division % per_beat]);
 }
 
-// With the internal clock, whether the division's whole time has passed
-// before its tick ran (the machine held the producer up): it is then skipped.
-bool division_passed(const Division& d, const Pattern& pattern) {
+// The counts of a division that follows `run` divisions of no length at
+// the same count: past the bound it takes one.
+int step_counts(const Pattern& pattern, int division, int run) {
+    const int counts = division_counts(pattern, division);
+    return counts == 0 && run + 1 >= kMaxDivisionsAtOnce ? 1 : counts;
+}
+
+// Counts from the division's start to the end of the one it sounds with:
+// itself, or for one of no length the next division of the measure that
+// lasts; one count when the measure ends first.
+int sounding_counts(const Division& d, const Pattern& pattern) {
+    const int from = d.play.division;
+    const int to = std::max<int>(d.rt.pattern_length, from + 1);
+    for (int k = from; k < to; ++k)
+        if (const int counts = division_counts(pattern, k); counts > 0) return counts;
+    return 1;
+}
+
+// With the internal clock, whether the division's whole time had passed at
+// `now_ns`, before its tick ran (the machine held the producer up): it is
+// then skipped.
+bool division_passed(const Division& d, const Pattern& pattern, int64_t now_ns) {
     if (external_clock(d)) return false;
     const ClockEngine& engine = d.pb.engine;
-    const uint32_t end = engine.counters.step_base + static_cast<uint32_t>(division_length(pattern, d.play.division));
-    return d.pb.manager.now_ns() >= clock_count_time_ns(engine, end);
+    const uint32_t end = engine.counters.step_base + static_cast<uint32_t>(sounding_counts(d, pattern));
+    return now_ns >= clock_count_time_ns(engine, end);
 }
 
 // A skipped division: the note offs that fall due in it are sent, so no
 // note is left sounding; its note ons, fill notes and click are dropped;
-// the position moves on as if it had played.
-void skip_division(Division& d, const Pattern& pattern) {
+// the position moves on as if it had played for `counts`.
+void skip_division(Division& d, const Pattern& pattern, int counts) {
     PlayState& play = d.play;
     d.due_ns = division_time(d);
     if (play.metronome_state == 2 && static_cast<uint8_t>(play.division) == play.metronome_off_division) {
@@ -276,9 +309,54 @@ void skip_division(Division& d, const Pattern& pattern) {
         end_due_note(d, line);
         take_line_note(d, pattern, line);
     }
-    d.pb.engine.counters.step_base += static_cast<uint32_t>(division_length(pattern, play.division));
+    d.pb.engine.counters.step_base += static_cast<uint32_t>(counts);
     advance(d, pattern);
     d.rt.nearest_division = play.division;
+}
+
+// Skips the divisions whose time had passed when the tick began; `now_ns`
+// is read once, so the skipping ends however slowly it runs.
+void skip_passed_divisions(Division& d) {
+    PlayState& play = d.play;
+    const int64_t now_ns = d.pb.manager.now_ns();
+    int run = 0;  // divisions of no length skipped at the present count
+    while (playing_valid_pattern(play)) {
+        const Pattern& pattern = d.doc.patterns[play.play_pattern];
+        if (!division_passed(d, pattern, now_ns)) return;
+        const int counts = step_counts(pattern, play.division, run);
+        run = counts == 0 ? run + 1 : 0;
+        skip_division(d, pattern, counts);
+    }
+}
+
+// One division's sends: the click, the ball, then line by line; every send
+// at the division's ideal time.
+void play_division(Division& d, const Pattern& pattern) {
+    PlayState& play = d.play;
+    d.due_ns = division_time(d);
+    metronome_click(d);
+    show_ball(d, pattern);
+    for (int line = 0; line < kLineCount; ++line) {
+        play.line_cursor = static_cast<int16_t>(line);
+        play_line(d, pattern, line);
+    }
+}
+
+// Plays the division at the cursor and, while the one played lasts no
+// count, the next ones with it; returns the counts until the next tick.
+int play_divisions_at_this_count(Division& d) {
+    PlayState& play = d.play;
+    int counts = 0;
+    for (int run = 0; playing_valid_pattern(play); ++run) {
+        const Pattern& pattern = d.doc.patterns[play.play_pattern];
+        counts = step_counts(pattern, play.division, run);
+        play_division(d, pattern);
+        advance(d, pattern);
+        if (counts > 0) break;
+        d.rt.nearest_division = play.division;  // the division it sounds with
+    }
+    // A playback that ended on a division of no length stops one count later.
+    return std::max(counts, 1);
 }
 
 // The producer reads the latest snapshot the page loop published. Between
@@ -311,23 +389,17 @@ void playback_tick(Playback& pb) {
     pb.in_tick = true;
     Division d{pb, *pb.doc, pb.cursor, pb.engine.rt};
     PlayState& play = d.play;
-    while (playing_valid_pattern(play) && division_passed(d, d.doc.patterns[play.play_pattern]))
-        skip_division(d, d.doc.patterns[play.play_pattern]);
+    skip_passed_divisions(d);
     if (!playing_valid_pattern(play)) {
         play.stop_request = 1;
         pb.in_tick = false;
         return;
     }
-    const Pattern& pattern = d.doc.patterns[play.play_pattern];
-    d.due_ns = division_time(d);
-    metronome_click(d);
-    show_ball(d, pattern);
-    for (int line = 0; line < kLineCount; ++line) {
-        play.line_cursor = static_cast<int16_t>(line);
-        play_line(d, pattern, line);
-    }
-    clock_schedule(pb.engine, static_cast<int16_t>(division_length(pattern, play.division)));
-    advance(d, pattern);
+    const int counts = play_divisions_at_this_count(d);
+    // A division of one count has its half on its first count, long passed
+    // when the next one is due: the nearest division is the next one now.
+    if (counts < 2) d.rt.nearest_division = play.division;
+    clock_schedule(pb.engine, static_cast<int16_t>(counts));
     pb.in_tick = false;
 }
 

@@ -13,7 +13,9 @@ struct Playback;
 // the latest published snapshot of the document and the producer's own play
 // position (pb.cursor), never the page loop's. Every send of the division
 // carries the division's ideal time: its starting count's time on the
-// internal clock, now on the external one.
+// internal clock, now on the external one. Divisions of 0 ticks are played
+// in the same step as the division that follows them, at its time; a beat
+// of no ticks at all gives each of its divisions one count.
 void playback_tick(Playback& pb);
 
 }  // namespace kadenzo

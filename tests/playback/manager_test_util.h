@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,11 +58,17 @@ public:
     // Every recording back end made, in order, by name; the logs outlive them.
     std::vector<std::pair<std::string, std::shared_ptr<drivers::RecordingLog>>> made;
     std::atomic<int64_t> now_ns{5'000'000'000};
+    // Run on whichever thread asks the manager's clock, when set (set and
+    // cleared while no other thread runs).
+    std::function<void()> on_clock;
 
     DriverManagerOptions options(const std::filesystem::path& dir) {
         DriverManagerOptions o;
         o.directory = dir;
-        o.clock = [this] { return now_ns.load(); };
+        o.clock = [this] {
+            if (on_clock) on_clock();
+            return now_ns.load();
+        };
         o.retry_pause_ns = 0;
         o.factory = [this](std::string_view name, const drivers::BackendOptions& backend_options)
             -> std::unique_ptr<drivers::DriverBackend> {

@@ -15,6 +15,15 @@ using Notes = std::vector<std::vector<uint8_t>>;
 
 class Tick : public PlaybackTest {};
 
+// The auto-fill sequence a playback's start forks off the page loop's
+// generator: seeded with its next two numbers, the first the high 15 bits.
+Lcg fork_of(Lcg& page_lcg) {
+    const auto high = static_cast<uint32_t>(page_lcg.next());
+    Lcg fill_lcg;
+    fill_lcg.seed(high << 15 | static_cast<uint32_t>(page_lcg.next()));
+    return fill_lcg;
+}
+
 TEST_F(Tick, NoteOffWrapsIntoTheNextPass) {
     add_note(0, 0, 15, 4);  // last division of 16, four long: off_due 19
     start_pattern(0);
@@ -101,10 +110,13 @@ TEST_F(Tick, AutoFill) {
     }
 }
 
-TEST_F(Tick, AutoFillDrawsFromTheSharedGenerator) {
+// Auto fill draws from a sequence of its own, forked from the page loop's
+// generator as the playback starts; the page loop's numbers go on from the fork.
+TEST_F(Tick, AutoFillDrawsFromASequenceForkedAtTheStart) {
     ctx->patterns[0].lines[0].fill_percent = 40;
-    Lcg expected_lcg;
-    expected_lcg.seed(ctx->lcg.state());
+    Lcg page_lcg;
+    page_lcg.seed(ctx->lcg.state());
+    Lcg expected_lcg = fork_of(page_lcg);
     std::vector<bool> expected, heard;
     for (int d = 0; d < 16; ++d) {
         // A fill never overlaps: each draw happens on a division with the line silent.
@@ -118,7 +130,45 @@ TEST_F(Tick, AutoFillDrawsFromTheSharedGenerator) {
         heard.push_back(started);
     }
     EXPECT_EQ(heard, expected);
-    EXPECT_EQ(ctx->lcg.state(), expected_lcg.state());
+    EXPECT_EQ(ctx->lcg.state(), page_lcg.state());
+}
+
+// The page loop draws between two exchanges with the producer (the busy
+// indicator does while playing): no exchange undoes its draws, and the
+// producer's fills go on as if it had drawn nothing. The next playback
+// forks anew from where the page loop stands.
+TEST_F(Tick, ThePageLoopsDrawsWhilePlayingAreNotUndone) {
+    ctx->patterns[0].lines[0].fill_percent = 40;
+    Lcg page_lcg;
+    page_lcg.seed(ctx->lcg.state());
+    // Whether each of 16 divisions starts a fill (one draw each, the line
+    // silent at every draw), the page loop drawing before each exchange.
+    const auto fills_heard = [&] {
+        std::vector<std::vector<Sent>> divisions{start_pattern(0)};
+        for (int d = 1; d < 16; ++d) {
+            for (int draws = 0; draws < d % 3 + 1; ++draws) EXPECT_EQ(ctx->lcg.next(), page_lcg.next());
+            divisions.push_back(play_divisions(1)[0]);  // polls: an exchange
+            EXPECT_EQ(ctx->lcg.state(), page_lcg.state()) << "division " << d;
+        }
+        transport(*pb, TransportCommand::play_stop);
+        std::vector<bool> heard;
+        for (const auto& d : divisions) {
+            bool started = false;
+            for (const auto& n : notes_of(d)) started |= (n == on(9, 36, 71));
+            heard.push_back(started);
+        }
+        return heard;
+    };
+    const auto fills_drawn = [](Lcg fill_lcg) {
+        std::vector<bool> drawn;
+        for (int d = 0; d < 16; ++d) drawn.push_back(40 >= fill_lcg.next() % 100 + 1);
+        return drawn;
+    };
+    const std::vector<bool> first = fills_drawn(fork_of(page_lcg));
+    EXPECT_EQ(fills_heard(), first);
+    const std::vector<bool> second = fills_drawn(fork_of(page_lcg));
+    EXPECT_EQ(fills_heard(), second);
+    EXPECT_NE(first, second) << "both playbacks filled alike";
 }
 
 TEST_F(Tick, KeyAndVelocityAreClampedAndTheNoteOffUsesTheKeySent) {

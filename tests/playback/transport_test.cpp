@@ -4,6 +4,7 @@
 // pages to draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -74,6 +75,31 @@ TEST_F(Transport, QueuedPatternTakesOverAtTheChosenMoment) {
         transport(*pb, TransportCommand::play_stop);
         take_sent();
     }
+}
+
+// Counting by hand, a poll plays the division that fell due since the last
+// one; what the page loop changed before that poll (a pattern queued to
+// start at once) reaches the producer before that division, so the new
+// pattern follows it directly.
+TEST_F(Transport, APickReachesTheProducerBeforeTheDivisionPlayedAtThePoll) {
+    ctx->play_settings.start_play_at = 2;
+    fill_line(0, 0);
+    fill_line(1, 1);
+    start_pattern(0);
+    play_divisions(2);
+    transport(*pb, TransportCommand::pick_pattern, 1);  // in the page loop's play state only
+    // The clock raises division 3 before the page loop polls again.
+    ClockEngine& e = pb->engine;
+    bool raised = false;
+    for (int n = 0; n < 100000 && !raised; ++n)
+        raised = clock_interrupt(e, clock_count_time_ns(e, e.counters.clock_count + 1));
+    ASSERT_TRUE(raised);
+    poll_playback(*pb);
+    EXPECT_EQ(notes_of(take_sent()), (Notes{off(9, 36), on(9, 36, 127)})) << "division 3 of pattern 0";
+    EXPECT_EQ(ctx->play.play_pattern, 1) << "taken over at the end of division 3";
+    const Notes next = notes_of(play_divisions(1)[0]);
+    EXPECT_NE(std::find(next.begin(), next.end(), on(9, 37, 127)), next.end()) << "pattern 1 right after it";
+    transport(*pb, TransportCommand::play_stop);
 }
 
 TEST_F(Transport, PickingPatterns) {
