@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
-#include "core/file_search.h"
+#include "model/context.h"
+#include "model/file_search.h"
 #include "gfx/kit.h"
 #include "platform/headless_platform.h"
-#include "ui/find_font.h"
-#include "ui/fsel.h"
-#include "ui/fsel_listing.h"
-#include "ui/program_toolkit.h"
+#include "shell/find_font.h"
+#include "toolkit/fsel.h"
+#include "toolkit/fsel_listing.h"
+#include "shell/program_toolkit.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // of 4/4 in sixteenths, the note store's 6400.
 #pragma once
 
-#include "core/context.h"
-#include "core/note_store.h"
+#include "model/context.h"
+#include "model/note_store.h"
 
 namespace kadenzo::bench {
 

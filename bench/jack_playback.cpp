@@ -34,18 +34,18 @@
 #include <thread>
 #include <vector>
 
-#include "core/context.h"
-#include "core/division_ticks.h"
-#include "core/note_store.h"
+#include "model/context.h"
+#include "model/division_ticks.h"
+#include "model/note_store.h"
 #include "drivers/jack_backend.h"
 #include "drivers/thread_priority.h"
 #include "jack_probe.h"
 #include "sixteenths.h"
 #include "jack_test_server.h"
-#include "playback/input_callback.h"
-#include "playback/interface_setup.h"
-#include "playback/playback.h"
-#include "playback/transport.h"
+#include "engine/input_callback.h"
+#include "engine/interface_setup.h"
+#include "engine/playback.h"
+#include "engine/transport.h"
 
 namespace {
 

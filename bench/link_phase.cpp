@@ -18,16 +18,16 @@
 #include <thread>
 #include <vector>
 
-#include "core/context.h"
-#include "drivers/link_source.h"
+#include "model/context.h"
+#include "link/link_source.h"
 #include "jack_probe.h"
 #include "jack_test_server.h"
 #include "link_namespace.h"
 #include "sixteenths.h"
-#include "playback/interface_setup.h"
-#include "playback/playback.h"
-#include "playback/sync_math.h"
-#include "playback/transport.h"
+#include "engine/interface_setup.h"
+#include "engine/playback.h"
+#include "engine/sync_math.h"
+#include "engine/transport.h"
 
 namespace {
 

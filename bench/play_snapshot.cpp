@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <functional>
 
-#include "core/context.h"
-#include "core/note_store.h"
+#include "model/context.h"
+#include "model/note_store.h"
 #include "full_document.h"
 #include "median_time.h"
-#include "playback/play_snapshot.h"
-#include "playback/playback.h"
+#include "engine/play_snapshot.h"
+#include "engine/playback.h"
 
 namespace {
 

@@ -25,20 +25,20 @@
 #include <thread>
 #include <vector>
 
-#include "core/context.h"
-#include "core/division_ticks.h"
+#include "model/context.h"
+#include "model/division_ticks.h"
 #include "drivers/driver_backend.h"
 #include "gfx/font.h"
 #include "gfx/kit.h"
-#include "playback/clock_thread.h"
-#include "playback/driver_header.h"
-#include "playback/interface_setup.h"
-#include "playback/playback.h"
-#include "playback/transport.h"
+#include "engine/clock_thread.h"
+#include "engine/driver_header.h"
+#include "engine/interface_setup.h"
+#include "engine/playback.h"
+#include "engine/transport.h"
 #include "platform/headless_platform.h"
-#include "score/score_page.h"
-#include "ui/input.h"
-#include "ui/program_toolkit.h"
+#include "pages/score/score_page.h"
+#include "toolkit/input.h"
+#include "shell/program_toolkit.h"
 
 namespace {
 

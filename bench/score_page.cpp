@@ -9,15 +9,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "gfx/font.h"
 #include "gfx/kit.h"
 #include "platform/headless_platform.h"
-#include "playback/playback.h"
-#include "score/score_page.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
-#include "ui/program_toolkit.h"
+#include "engine/playback.h"
+#include "pages/score/score_page.h"
+#include "shell/find_font.h"
+#include "toolkit/input.h"
+#include "shell/program_toolkit.h"
 
 namespace {
 

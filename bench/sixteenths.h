@@ -3,9 +3,9 @@
 // sixteenths, so every sixteenth sounds and its key tells its place.
 #pragma once
 
-#include "core/context.h"
-#include "core/division_ticks.h"
-#include "core/note_store.h"
+#include "model/context.h"
+#include "model/division_ticks.h"
+#include "model/note_store.h"
 
 namespace kadenzo::bench {
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/context.h"
-#include "core/division_ticks.h"
-#include "core/note_store.h"
-#include "files/smf_writer.h"
+#include "model/context.h"
+#include "model/division_ticks.h"
+#include "model/note_store.h"
+#include "formats/smf_writer.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "../tests/files/smf_builder.h"
-#include "core/context.h"
-#include "files/smf_import.h"
-#include "files/smf_reader.h"
+#include "model/context.h"
+#include "formats/smf_import.h"
+#include "formats/smf_reader.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "core/context.h"
-#include "core/note_store.h"
-#include "files/undo_history.h"
+#include "model/context.h"
+#include "model/note_store.h"
+#include "formats/undo_history.h"
 #include "full_document.h"
 #include "median_time.h"
 

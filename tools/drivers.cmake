@@ -3,7 +3,7 @@
 # is already right and keeps settings the user edited). The tool compiles the
 # driver-file code itself, so it needs no library of the program.
 add_executable(mkdrivers ${CMAKE_CURRENT_SOURCE_DIR}/mkdrivers.cpp
-  ${PROJECT_SOURCE_DIR}/src/playback/driver_header.cpp ${PROJECT_SOURCE_DIR}/src/core/file_access.cpp)
+  ${PROJECT_SOURCE_DIR}/src/engine/driver_header.cpp ${PROJECT_SOURCE_DIR}/src/base/file_access.cpp)
 target_include_directories(mkdrivers PRIVATE ${PROJECT_SOURCE_DIR}/src)
 add_custom_target(kadenzo_driver_files
   COMMAND mkdrivers ${KADENZO_RUN_DIR}

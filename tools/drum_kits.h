@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/document.h"
+#include "model/document.h"
 
 namespace kadenzo::tools {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "files/document_dump.h"
-#include "files/document_reader.h"
-#include "files/safe_file.h"
+#include "formats/document_dump.h"
+#include "formats/document_reader.h"
+#include "formats/safe_file.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/context.h"
-#include "core/division_ticks.h"
-#include "core/note_store.h"
-#include "files/document_file.h"
+#include "model/context.h"
+#include "model/division_ticks.h"
+#include "model/note_store.h"
+#include "formats/document_file.h"
 #include "drum_kits.h"
 
 namespace kadenzo {

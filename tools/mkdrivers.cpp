@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/driver_header.h"
+#include "engine/driver_header.h"
 
 namespace fs = std::filesystem;
 using namespace kadenzo;

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "drum_kits.h"
-#include "files/kit_file.h"
+#include "formats/kit_file.h"
 
 int main(int argc, char** argv) {
     using namespace kadenzo;

@@ -1,7 +1,7 @@
 // The busy indicator paced by the clock engine's user tick.
 #include "app/busy_timer.h"
 
-#include "ui/busy.h"
+#include "toolkit/busy.h"
 
 namespace kadenzo {
 

@@ -2,9 +2,9 @@
 // twice a second while no playback holds the timer.
 #pragma once
 
-#include "core/context.h"
-#include "playback/clock_engine.h"
-#include "ui/program_toolkit.h"
+#include "model/context.h"
+#include "engine/clock_engine.h"
+#include "shell/program_toolkit.h"
 
 namespace kadenzo {
 

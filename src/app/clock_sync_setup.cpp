@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "app/program.h"
-#include "core/outside_text.h"
+#include "base/outside_text.h"
 #include "drivers/jack_transport.h"
-#include "drivers/link_source.h"
-#include "playback/clock_sync.h"
+#include "link/link_source.h"
+#include "engine/clock_sync.h"
 
 namespace kadenzo {
 

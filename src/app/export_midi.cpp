@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/program.h"
-#include "core/division_ticks.h"
-#include "core/outside_text.h"
-#include "files/document_file.h"
-#include "files/smf_writer.h"
-#include "ui/messages.h"
+#include "model/division_ticks.h"
+#include "base/outside_text.h"
+#include "formats/document_file.h"
+#include "formats/smf_writer.h"
+#include "shell/messages.h"
 
 namespace kadenzo {
 

@@ -17,18 +17,18 @@
 #include <vector>
 
 #include "app/signal_watcher.h"
-#include "core/context.h"
-#include "core/division_ticks.h"
-#include "core/file_search.h"
-#include "core/outside_text.h"
-#include "core/settings_folder.h"
+#include "model/context.h"
+#include "model/division_ticks.h"
+#include "model/file_search.h"
+#include "base/outside_text.h"
+#include "model/settings_folder.h"
 #include "drivers/render_backend.h"
 #include "drivers/wav_writer.h"
-#include "files/document_file.h"
-#include "playback/interface_setup.h"
-#include "playback/play_control.h"
-#include "playback/playback.h"
-#include "playback/transport.h"
+#include "formats/document_file.h"
+#include "engine/interface_setup.h"
+#include "engine/play_control.h"
+#include "engine/playback.h"
+#include "engine/transport.h"
 
 namespace kadenzo {
 

@@ -2,14 +2,14 @@
 #include "app/page_dialogs.h"
 
 #include "app/program.h"
-#include "files/file_management.h"
-#include "files/smf_save_dialog.h"
-#include "interface/midi_dialogs.h"
-#include "pattern/display_dialogs.h"
-#include "pattern/kit_dialogs.h"
-#include "pattern/metric_design_dialog.h"
-#include "pattern/pattern_dialogs.h"
-#include "playback/settings_dialogs.h"
+#include "dialogs/files/file_management.h"
+#include "dialogs/files/smf_save_dialog.h"
+#include "dialogs/interface/midi_dialogs.h"
+#include "dialogs/pattern/display_dialogs.h"
+#include "dialogs/pattern/kit_dialogs.h"
+#include "dialogs/pattern/metric_design_dialog.h"
+#include "dialogs/pattern/pattern_dialogs.h"
+#include "dialogs/settings/settings_dialogs.h"
 
 namespace kadenzo {
 

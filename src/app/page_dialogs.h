@@ -2,7 +2,7 @@
 // right click opens, filled once for the whole program.
 #pragma once
 
-#include "ui/page_dialogs.h"
+#include "shell/page_dialogs.h"
 
 namespace kadenzo {
 

@@ -4,15 +4,15 @@
 
 #include "app/page_dialogs.h"
 #include "app/program.h"
-#include "interface/interface_page.h"
-#include "midiload/smf_load_page.h"
-#include "pages/librarian_page.h"
-#include "pages/notepad_page.h"
-#include "pattern/kit_dialogs.h"
-#include "pattern/metric_structure_dialog.h"
-#include "pattern/pattern_page.h"
-#include "score/score_page.h"
-#include "ui/busy.h"
+#include "pages/interface/interface_page.h"
+#include "pages/midiload/smf_load_page.h"
+#include "pages/librarian/librarian_page.h"
+#include "pages/notepad/notepad_page.h"
+#include "dialogs/pattern/kit_dialogs.h"
+#include "dialogs/pattern/metric_structure_dialog.h"
+#include "pages/pattern/pattern_page.h"
+#include "pages/score/score_page.h"
+#include "toolkit/busy.h"
 
 namespace kadenzo {
 

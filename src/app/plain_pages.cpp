@@ -4,16 +4,16 @@
 #include <array>
 
 #include "app/program.h"
-#include "core/redraw_flags.h"
+#include "model/redraw_flags.h"
 #include "platform/keys.h"
-#include "playback/midi_input.h"
-#include "playback/transport.h"
-#include "ui/draw.h"
-#include "ui/input.h"
-#include "ui/menu_bar.h"
-#include "ui/menu_ids.h"
-#include "ui/menu_tables.h"
-#include "ui/menu_track.h"
+#include "engine/midi_input.h"
+#include "engine/transport.h"
+#include "toolkit/draw.h"
+#include "toolkit/input.h"
+#include "toolkit/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_tables.h"
+#include "shell/menu_track.h"
 
 namespace kadenzo {
 

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "ui/page.h"
+#include "shell/page.h"
 
 namespace kadenzo {
 

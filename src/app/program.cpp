@@ -9,13 +9,13 @@
 #include <limits>
 
 #include "app/plain_pages.h"
-#include "core/fatal.h"
-#include "core/file_search.h"
-#include "core/settings_folder.h"
-#include "files/kit_file.h"
-#include "pattern/kit_dialogs.h"
-#include "playback/interface_setup.h"
-#include "ui/messages.h"
+#include "model/fatal.h"
+#include "model/file_search.h"
+#include "model/settings_folder.h"
+#include "formats/kit_file.h"
+#include "dialogs/pattern/kit_dialogs.h"
+#include "engine/interface_setup.h"
+#include "shell/messages.h"
 
 namespace kadenzo {
 

@@ -7,10 +7,10 @@
 #include <new>
 
 #include "app/program.h"
-#include "files/document_file.h"
-#include "playback/clock_engine.h"
-#include "playback/interface_setup.h"
-#include "ui/input.h"
+#include "formats/document_file.h"
+#include "engine/clock_engine.h"
+#include "engine/interface_setup.h"
+#include "toolkit/input.h"
 
 namespace kadenzo {
 

@@ -5,10 +5,10 @@
 
 #include "app/offline_render.h"
 #include "app/program.h"
-#include "files/document_convert.h"
-#include "files/document_file.h"
-#include "files/document_writer.h"
-#include "ui/progress_box.h"
+#include "formats/document_convert.h"
+#include "formats/document_file.h"
+#include "formats/document_writer.h"
+#include "toolkit/progress_box.h"
 
 namespace kadenzo {
 

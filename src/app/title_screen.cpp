@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "ui/busy.h"
+#include "toolkit/busy.h"
 
 namespace kadenzo {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "core/lcg.h"
+#include "model/lcg.h"
 #include "gfx/font.h"
 #include "gfx/kit.h"
 

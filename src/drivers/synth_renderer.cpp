@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/file_access.h"
-#include "core/outside_text.h"
+#include "base/file_access.h"
+#include "base/outside_text.h"
 
 namespace kadenzo::drivers {
 

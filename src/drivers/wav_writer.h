@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_access.h"
+#include "base/file_access.h"
 
 namespace kadenzo::drivers {
 

@@ -6,8 +6,8 @@
 #include <chrono>
 
 #include "program_test_util.h"
-#include "ui/busy.h"
-#include "ui/input.h"
+#include "toolkit/busy.h"
+#include "toolkit/input.h"
 
 namespace kadenzo {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
-#include "files/document_file.h"
+#include "model/context.h"
+#include "formats/document_file.h"
 #include "run_program.h"
 
 namespace kadenzo::test {

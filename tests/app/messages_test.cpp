@@ -1,20 +1,20 @@
 // The message box and the "Your Work Has Changed!" question on a headless
 // 720 x 348 screen with the real screen font.
-#include "ui/messages.h"
+#include "shell/messages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "gfx/kit.h"
 #include "platform/headless_platform.h"
 #include "platform/png_file.h"
 #include "platform/script.h"
 #include "run_program.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
+#include "shell/find_font.h"
+#include "toolkit/input.h"
 
 namespace kadenzo::ui {
 namespace {

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <thread>
 
-#include "core/context.h"
-#include "core/note_store.h"
-#include "files/document_file.h"
+#include "model/context.h"
+#include "model/note_store.h"
+#include "formats/document_file.h"
 #include "program_run_util.h"
 #include "xvfb_display.h"
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
-#include "core/division_ticks.h"
-#include "core/note_store.h"
-#include "files/document_file.h"
+#include "model/context.h"
+#include "model/division_ticks.h"
+#include "model/note_store.h"
+#include "formats/document_file.h"
 #include "program_run_util.h"
 
 namespace kadenzo::test {

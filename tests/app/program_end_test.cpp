@@ -7,9 +7,9 @@
 
 #include <fstream>
 
-#include "core/fatal.h"
-#include "core/note_store.h"
-#include "files/document_file.h"
+#include "model/fatal.h"
+#include "model/note_store.h"
+#include "formats/document_file.h"
 #include "program_test_util.h"
 
 namespace kadenzo {

@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "../files/smf_test_util.h"
-#include "files/document_file.h"
-#include "files/smf_data.h"
+#include "formats/document_file.h"
+#include "formats/smf_data.h"
 #include "program_run_util.h"
 
 namespace kadenzo {

@@ -8,16 +8,16 @@
 #include <optional>
 #include <sstream>
 
-#include "ui/page.h"
-#include "files/document_file.h"
+#include "shell/page.h"
+#include "formats/document_file.h"
 #include "gfx/kit.h"
 #include "platform/headless_platform.h"
 #include "platform/png_file.h"
 #include "platform/script.h"
 #include "program_test_util.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
-#include "ui/messages.h"
+#include "shell/find_font.h"
+#include "toolkit/input.h"
+#include "shell/messages.h"
 
 namespace kadenzo {
 namespace {

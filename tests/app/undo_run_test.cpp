@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "files/document_file.h"
+#include "formats/document_file.h"
 #include "program_run_util.h"
 
 namespace kadenzo::test {

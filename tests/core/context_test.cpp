@@ -1,15 +1,15 @@
 // The context as start-up leaves it, the pattern resets, the default colours
 // and the program's random generator.
-#include "core/context.h"
+#include "model/context.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 
-#include "core/division_ticks.h"
-#include "core/note_store.h"
-#include "core/pattern_defaults.h"
+#include "model/division_ticks.h"
+#include "model/note_store.h"
+#include "model/pattern_defaults.h"
 #include "core_test_util.h"
 
 namespace kadenzo {

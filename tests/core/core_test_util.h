@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/context.h"
+#include "model/context.h"
 
 namespace kadenzo::test {
 

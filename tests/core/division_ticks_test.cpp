@@ -1,5 +1,5 @@
 // Division lengths: straight lengths, beat length, swing and the rounding repair.
-#include "core/division_ticks.h"
+#include "model/division_ticks.h"
 
 #include <gtest/gtest.h>
 

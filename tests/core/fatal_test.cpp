@@ -1,5 +1,5 @@
 // The fatal-error exit: leave graphics, print, emergency handler, exit code 0.
-#include "core/fatal.h"
+#include "model/fatal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Mute and solo, and the clamped output values of a note.
-#include "core/note_output.h"
+#include "model/note_output.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/note_store.h"
-#include "core/pattern_defaults.h"
+#include "model/note_store.h"
+#include "model/pattern_defaults.h"
 #include "core_test_util.h"
 
 namespace kadenzo {

@@ -1,6 +1,6 @@
 // The note store: ordering, lookups, pool exhaustion, normalisation, the
 // playback cursor kept valid under edits, and the store-full report.
-#include "core/note_store.h"
+#include "model/note_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Outside text made printable: what a terminal or the screen could act on is
 // shown escaped, letters of any language stay.
-#include "core/outside_text.h"
+#include "base/outside_text.h"
 
 #include <gtest/gtest.h>
 

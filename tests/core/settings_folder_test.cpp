@@ -1,6 +1,6 @@
 // The settings folder: the start directory when it holds driver files, else
 // the per-user folder, created and seeded from the data directory.
-#include "core/settings_folder.h"
+#include "model/settings_folder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/startup_options.h"
+#include "model/startup_options.h"
 
 namespace kadenzo {
 namespace {

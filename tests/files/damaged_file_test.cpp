@@ -7,10 +7,10 @@
 #include <limits>
 
 #include "document_sample.h"
-#include "files/document_convert.h"
-#include "files/document_file.h"
-#include "files/document_reader.h"
-#include "files/document_writer.h"
+#include "formats/document_convert.h"
+#include "formats/document_file.h"
+#include "formats/document_reader.h"
+#include "formats/document_writer.h"
 #include "files_test_util.h"
 #include "version1_file.h"
 

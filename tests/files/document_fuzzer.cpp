@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
-#include "core/note_store.h"
-#include "files/document_convert.h"
-#include "files/document_file.h"
-#include "files/document_writer.h"
-#include "files/kit_file.h"
-#include "files/smf_import.h"
-#include "files/smf_reader.h"
-#include "playback/driver_header.h"
-#include "playback/driver_list.h"
+#include "model/context.h"
+#include "model/note_store.h"
+#include "formats/document_convert.h"
+#include "formats/document_file.h"
+#include "formats/document_writer.h"
+#include "formats/kit_file.h"
+#include "formats/smf_import.h"
+#include "formats/smf_reader.h"
+#include "engine/driver_header.h"
+#include "engine/driver_list.h"
 
 namespace {
 

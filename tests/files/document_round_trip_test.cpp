@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/division_ticks.h"
+#include "model/division_ticks.h"
 #include "document_sample.h"
-#include "files/document_file.h"
+#include "formats/document_file.h"
 #include "files_test_util.h"
 
 namespace kadenzo {

@@ -6,9 +6,9 @@
 
 #include <tuple>
 
-#include "core/context.h"
-#include "core/division_ticks.h"
-#include "core/note_store.h"
+#include "model/context.h"
+#include "model/division_ticks.h"
+#include "model/note_store.h"
 #include "files_test_util.h"
 
 namespace kadenzo::test {

@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "document_sample.h"
-#include "files/document_convert.h"
-#include "files/document_dump.h"
-#include "files/document_reader.h"
-#include "files/document_writer.h"
+#include "formats/document_convert.h"
+#include "formats/document_dump.h"
+#include "formats/document_reader.h"
+#include "formats/document_writer.h"
 #include "version1_file.h"
 
 namespace kadenzo {

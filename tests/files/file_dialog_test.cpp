@@ -2,7 +2,7 @@
 // names with the default extensions, the overwrite question, loading with
 // its effects, the failure texts in the name field, messages 5 and 9, the
 // file selector's second click and the dialog's buttons.
-#include "files/file_dialog.h"
+#include "dialogs/files/file_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,16 @@
 #include <optional>
 
 #include "document_sample.h"
-#include "core/redraw_flags.h"
-#include "files/document_file.h"
+#include "model/redraw_flags.h"
+#include "formats/document_file.h"
 #include "files_test_util.h"
 #include "gfx/kit.h"
 #include "platform/headless_platform.h"
 #include "platform/png_file.h"
 #include "platform/script.h"
-#include "ui/draw.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
+#include "toolkit/draw.h"
+#include "shell/find_font.h"
+#include "toolkit/input.h"
 
 namespace kadenzo {
 namespace {

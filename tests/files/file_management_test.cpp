@@ -2,7 +2,7 @@
 // platform: the confirmation and its answers, "Can't" for a taken or
 // unsafe name, the file mask field, and that nothing but the
 // picked file is ever touched.
-#include "files/file_management.h"
+#include "dialogs/files/file_management.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include "gfx/kit.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
+#include "shell/find_font.h"
+#include "toolkit/input.h"
 
 namespace kadenzo {
 namespace {

@@ -2,7 +2,7 @@
 // action button act on the typed name, Escape, Cancel and a quit request
 // (the script ended) leave without acting; and the small boxes over them
 // keep what they guard when nobody is left to answer.
-#include "files/file_select.h"
+#include "dialogs/file_select/file_select.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include <string>
 
 #include "../ui/toolkit_test_util.h"
-#include "files/file_dialog.h"
-#include "files/file_management.h"
-#include "files/smf_save_dialog.h"
+#include "dialogs/files/file_dialog.h"
+#include "dialogs/files/file_management.h"
+#include "dialogs/files/smf_save_dialog.h"
 #include "files_test_util.h"
 #include "smf_test_util.h"
-#include "pattern/kit_dialogs.h"
-#include "ui/confirm_replace.h"
+#include "dialogs/pattern/kit_dialogs.h"
+#include "toolkit/confirm_replace.h"
 
 namespace kadenzo {
 namespace {

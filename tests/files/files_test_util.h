@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
-#include "core/note_store.h"
+#include "model/context.h"
+#include "model/note_store.h"
 
 namespace kadenzo::test {
 

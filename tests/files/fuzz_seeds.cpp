@@ -7,10 +7,10 @@
 #include <string>
 
 #include "document_sample.h"
-#include "files/document_convert.h"
-#include "files/document_writer.h"
-#include "files/kit_file.h"
-#include "files/safe_file.h"
+#include "formats/document_convert.h"
+#include "formats/document_writer.h"
+#include "formats/kit_file.h"
+#include "formats/safe_file.h"
 #include "smf_builder.h"
 #include "version1_file.h"
 

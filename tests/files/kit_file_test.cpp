@@ -2,7 +2,7 @@
 // files and older ".tbl" tables (comments, bracketed names, clamped numbers,
 // the line at which a damaged file fails), and loading and saving through
 // the kit file name with nothing changed when a file is refused.
-#include "files/kit_file.h"
+#include "formats/kit_file.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document_sample.h"
-#include "files/document_file.h"
+#include "formats/document_file.h"
 #include "files_test_util.h"
 
 namespace kadenzo {

@@ -19,12 +19,12 @@
 #include <cstring>
 #include <functional>
 
-#include "core/file_access.h"
+#include "base/file_access.h"
 #include "document_sample.h"
 #include "drivers/wav_writer.h"
-#include "files/document_file.h"
-#include "files/kit_file.h"
-#include "files/smf_writer.h"
+#include "formats/document_file.h"
+#include "formats/kit_file.h"
+#include "formats/smf_writer.h"
 #include "files_test_util.h"
 
 namespace kadenzo {

@@ -2,9 +2,9 @@
 // another kind of display, and the notepad text file.
 #include <gtest/gtest.h>
 
-#include "core/pattern_defaults.h"
+#include "model/pattern_defaults.h"
 #include "document_sample.h"
-#include "files/document_file.h"
+#include "formats/document_file.h"
 #include "files_test_util.h"
 
 namespace kadenzo {

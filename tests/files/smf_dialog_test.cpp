@@ -2,22 +2,22 @@
 // chosen by click, Tab and Shift-Tab, the auto-fill switch, the save with the
 // busy indicator, the overwrite question, message 5 for an empty score, and
 // "Can't write to file." in the emptied name field.
-#include "files/smf_save_dialog.h"
+#include "dialogs/files/smf_save_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 
-#include "files/smf_data.h"
+#include "formats/smf_data.h"
 #include "gfx/kit.h"
 #include "platform/headless_platform.h"
 #include "platform/png_file.h"
 #include "platform/script.h"
 #include "smf_test_util.h"
-#include "ui/draw.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
+#include "toolkit/draw.h"
+#include "shell/find_font.h"
+#include "toolkit/input.h"
 
 namespace kadenzo {
 namespace {

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/division_ticks.h"
-#include "files/document_convert.h"
-#include "files/document_writer.h"
-#include "files/smf_import.h"
-#include "files/smf_writer.h"
+#include "model/division_ticks.h"
+#include "formats/document_convert.h"
+#include "formats/document_writer.h"
+#include "formats/smf_import.h"
+#include "formats/smf_writer.h"
 #include "files_test_util.h"
 #include "smf_builder.h"
 #include "smf_test_util.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "files/smf_writer.h"
+#include "formats/smf_writer.h"
 #include "smf_test_util.h"
 
 namespace kadenzo {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/smf_reader.h"
+#include "formats/smf_reader.h"
 #include "files_test_util.h"
 #include "smf_builder.h"
 

@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "core/note_store.h"
-#include "files/smf_import.h"
-#include "files/smf_measures.h"
+#include "model/note_store.h"
+#include "formats/smf_import.h"
+#include "formats/smf_measures.h"
 #include "files_test_util.h"
 #include "smf_builder.h"
 

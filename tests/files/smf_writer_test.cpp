@@ -1,7 +1,7 @@
 // The MIDI file writer on small documents, each file read back by midicsv:
 // the note scan's edge cases, the layouts' tracks, the conductor's meters,
 // tempo and time-signature bytes, and variable-length delta times.
-#include "files/smf_writer.h"
+#include "formats/smf_writer.h"
 
 #include <gtest/gtest.h>
 

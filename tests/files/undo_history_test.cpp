@@ -8,17 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "core/division_ticks.h"
-#include "core/note_store.h"
+#include "model/division_ticks.h"
+#include "model/note_store.h"
 #include "document_sample.h"
-#include "files/document_convert.h"
-#include "files/document_file.h"
-#include "files/document_writer.h"
-#include "files/undo_history.h"
+#include "formats/document_convert.h"
+#include "formats/document_file.h"
+#include "formats/document_writer.h"
+#include "formats/undo_history.h"
 #include "files_test_util.h"
-#include "pattern/metric_design.h"
-#include "pattern/pattern_ops.h"
-#include "score/score_ops.h"
+#include "dialogs/pattern/metric_design.h"
+#include "model/pattern_ops.h"
+#include "model/score_ops.h"
 
 namespace kadenzo {
 namespace {

@@ -3,9 +3,9 @@
 // the tempo clamped, and patterns 26..50 keeping everything but their notes.
 #include <gtest/gtest.h>
 
-#include "core/pattern_defaults.h"
+#include "model/pattern_defaults.h"
 #include "document_sample.h"
-#include "files/document_file.h"
+#include "formats/document_file.h"
 #include "files_test_util.h"
 #include "version1_file.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "../playback/page_test_rig.h"
-#include "interface/interface_page.h"
-#include "interface/interface_page_layout.h"
+#include "pages/interface/interface_page.h"
+#include "pages/interface/interface_page_layout.h"
 
 namespace kadenzo::iface::test {
 

@@ -3,9 +3,9 @@
 // and the rules of "External MIDI Control".
 #include <gtest/gtest.h>
 
-#include "interface/midi_dialogs.h"
+#include "dialogs/interface/midi_dialogs.h"
 #include "interface_test_util.h"
-#include "playback/midi_setup.h"
+#include "engine/midi_setup.h"
 
 namespace kadenzo::iface::test {
 namespace {

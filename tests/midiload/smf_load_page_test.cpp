@@ -13,8 +13,8 @@
 #include "../files/files_test_util.h"
 #include "../files/smf_builder.h"
 #include "../playback/page_test_rig.h"
-#include "midiload/smf_load_layout.h"
-#include "midiload/smf_load_page.h"
+#include "pages/midiload/smf_load_layout.h"
+#include "pages/midiload/smf_load_page.h"
 
 namespace kadenzo::midiload {
 namespace {

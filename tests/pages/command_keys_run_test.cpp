@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "../playback/page_test_rig.h"
-#include "core/note_store.h"
-#include "pages/librarian_page.h"
-#include "pages/notepad_page.h"
-#include "pattern/pattern_page.h"
+#include "model/note_store.h"
+#include "pages/librarian/librarian_page.h"
+#include "pages/notepad/notepad_page.h"
+#include "pages/pattern/pattern_page.h"
 #include "platform/key_names.h"
-#include "score/score_page.h"
-#include "ui/menu_bar.h"
-#include "ui/menu_tables.h"
+#include "pages/score/score_page.h"
+#include "toolkit/menu_bar.h"
+#include "shell/menu_tables.h"
 
 namespace kadenzo::ui {
 namespace {

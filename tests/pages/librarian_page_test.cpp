@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "../files/document_sample.h"
-#include "files/document_file.h"
+#include "formats/document_file.h"
 #include "pages_test_util.h"
 
 namespace kadenzo::pages::test {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "pages/notepad_layout.h"
-#include "ui/draw.h"
+#include "pages/notepad/notepad_layout.h"
+#include "toolkit/draw.h"
 #include "pages_test_util.h"
 
 namespace kadenzo::pages::test {

@@ -1,7 +1,7 @@
 // The notepad's editing rules on the text alone: each case starts from a few
 // lines and a cursor, presses keys, and names the lines and the cursor that
 // must result.
-#include "pages/notepad_text.h"
+#include "pages/notepad/notepad_text.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "../app/run_program.h"
 #include "../files/document_sample.h"
 #include "../files/version1_file.h"
-#include "files/document_file.h"
+#include "formats/document_file.h"
 
 namespace kadenzo {
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../playback/page_test_rig.h"
-#include "pages/librarian_page.h"
-#include "pages/notepad_page.h"
-#include "playback/clock_engine.h"
+#include "pages/librarian/librarian_page.h"
+#include "pages/notepad/notepad_page.h"
+#include "engine/clock_engine.h"
 
 namespace kadenzo::pages::test {
 

@@ -1,7 +1,7 @@
 // The colour dialogs and the pattern-name dialog driven by scripted clicks
 // and keys: which item the keys and clicks edit, what "OK" and "Cancel"
 // store, the redraw flags, and the colours the toolkit draws in afterwards.
-#include "pattern/display_dialogs.h"
+#include "dialogs/pattern/display_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../ui/toolkit_test_util.h"
-#include "ui/draw.h"
+#include "toolkit/draw.h"
 
 namespace kadenzo::pattern {
 namespace {

@@ -1,7 +1,7 @@
 // The drum-kit dialogs driven by scripted clicks and keys: the kit tables of
 // a pattern and of the DrumKit, copying a kit, setting all channels or ports,
 // and loading and saving kit files in a scratch directory.
-#include "pattern/kit_dialogs.h"
+#include "dialogs/pattern/kit_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,8 +15,8 @@
 #include <string>
 
 #include "../ui/toolkit_test_util.h"
-#include "files/kit_file.h"
-#include "pattern/pattern_dialogs.h"
+#include "formats/kit_file.h"
+#include "dialogs/pattern/pattern_dialogs.h"
 
 namespace kadenzo::pattern {
 namespace {

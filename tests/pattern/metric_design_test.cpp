@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "../ui/toolkit_test_util.h"
-#include "core/note_store.h"
-#include "pattern/metric_design.h"
-#include "pattern/metric_design_dialog.h"
-#include "pattern/metric_structure_dialog.h"
-#include "pattern/pattern_dialogs.h"
+#include "model/note_store.h"
+#include "dialogs/pattern/metric_design.h"
+#include "dialogs/pattern/metric_design_dialog.h"
+#include "dialogs/pattern/metric_structure_dialog.h"
+#include "dialogs/pattern/pattern_dialogs.h"
 #include "platform/png_file.h"
 
 namespace kadenzo::pattern {

@@ -1,7 +1,7 @@
 // The pattern page's prompt strips and the copy dialog driven by scripted
 // clicks and keys: what they do to the document and the redraw flags they
 // return. The page below the strips is a made-up grid of cells.
-#include "pattern/pattern_dialogs.h"
+#include "dialogs/pattern/pattern_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../ui/toolkit_test_util.h"
-#include "core/note_store.h"
-#include "score/measure_edit_strip.h"
+#include "model/note_store.h"
+#include "dialogs/score/measure_edit_strip.h"
 
 namespace kadenzo::pattern {
 namespace {

@@ -2,7 +2,7 @@
 // boundaries, and mapping device points to cells.
 #include <gtest/gtest.h>
 
-#include "pattern/pattern_grid.h"
+#include "dialogs/pattern/pattern_grid.h"
 
 namespace kadenzo::pattern {
 namespace {

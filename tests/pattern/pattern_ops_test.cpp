@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../core/core_test_util.h"
-#include "pattern/pattern_ops.h"
-#include "score/score_ops.h"
+#include "model/pattern_ops.h"
+#include "model/score_ops.h"
 
 namespace kadenzo::pattern {
 namespace {

@@ -3,15 +3,15 @@
 // cells, the keys, "Copy to", and playback started from the page.
 #include <gtest/gtest.h>
 
-#include "pattern/pattern_page_layout.h"
+#include "pages/pattern/pattern_page_layout.h"
 #include "drivers/tempo_source.h"
-#include "playback/clock_engine.h"
-#include "playback/clock_sync.h"
-#include "playback/settings_dialogs.h"
+#include "engine/clock_engine.h"
+#include "engine/clock_sync.h"
+#include "dialogs/settings/settings_dialogs.h"
 #include "pattern_page_test_util.h"
-#include "ui/menu_bar.h"
-#include "ui/menu_ids.h"
-#include "ui/menu_tables.h"
+#include "toolkit/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_tables.h"
 
 namespace kadenzo::pattern::test {
 namespace {

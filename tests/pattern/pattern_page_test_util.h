@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../playback/page_test_rig.h"
-#include "pattern/pattern_page.h"
+#include "pages/pattern/pattern_page.h"
 
 namespace kadenzo::pattern::test {
 

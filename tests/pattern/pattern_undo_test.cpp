@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "files/undo_history.h"
-#include "playback/clock_engine.h"
+#include "formats/undo_history.h"
+#include "engine/clock_engine.h"
 #include "pattern_page_test_util.h"
 
 namespace kadenzo::pattern::test {

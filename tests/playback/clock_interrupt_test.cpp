@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/context.h"
-#include "playback/clock_engine.h"
+#include "model/context.h"
+#include "engine/clock_engine.h"
 
 namespace kadenzo {
 namespace {

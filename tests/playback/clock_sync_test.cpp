@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "playback/clock_sync.h"
-#include "playback/midi_input.h"
-#include "playback/sync_math.h"
+#include "engine/clock_sync.h"
+#include "engine/midi_input.h"
+#include "engine/sync_math.h"
 #include "tick_test_util.h"
 
 namespace kadenzo {

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "drivers/driver_backend.h"
-#include "playback/clock_engine.h"
+#include "engine/clock_engine.h"
 
 namespace kadenzo {
 namespace {

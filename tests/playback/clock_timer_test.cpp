@@ -1,11 +1,11 @@
 // The fast-timer figures: divisor, period, time-of-day and user countdowns,
 // drift, the rates the timer ignores, and the rate of each tempo.
-#include "playback/clock_timer.h"
+#include "engine/clock_timer.h"
 
 #include <gtest/gtest.h>
 
-#include "core/context.h"
-#include "playback/clock_engine.h"
+#include "model/context.h"
+#include "engine/clock_engine.h"
 
 namespace kadenzo {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "playback/driver_header.h"
+#include "engine/driver_header.h"
 #include "playback_test_util.h"
 
 namespace kadenzo {

@@ -1,6 +1,6 @@
 // Driver files: the acceptance test, the header's byte layout, the
 // InterfaceDriver record built from it, and reading and writing the files.
-#include "playback/driver_header.h"
+#include "engine/driver_header.h"
 
 #include <gtest/gtest.h>
 

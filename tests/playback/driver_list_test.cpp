@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "manager_test_util.h"
-#include "playback/driver_list.h"
+#include "engine/driver_list.h"
 
 namespace kadenzo {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "manager_test_util.h"
-#include "playback/input_callback.h"
-#include "playback/interface_setup.h"
+#include "engine/input_callback.h"
+#include "engine/interface_setup.h"
 
 namespace kadenzo {
 namespace {

@@ -3,9 +3,9 @@
 // receives in order, and reconfigure_ports on an interface with two ports.
 #include <gtest/gtest.h>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "manager_test_util.h"
-#include "playback/interface_setup.h"
+#include "engine/interface_setup.h"
 
 namespace kadenzo {
 namespace {

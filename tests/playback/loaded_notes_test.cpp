@@ -4,10 +4,10 @@
 // measure is refused with the document as it was.
 #include <gtest/gtest.h>
 
-#include "core/note_store.h"
-#include "files/document_convert.h"
-#include "files/document_file.h"
-#include "files/document_writer.h"
+#include "model/note_store.h"
+#include "formats/document_convert.h"
+#include "formats/document_file.h"
+#include "formats/document_writer.h"
 #include "tick_test_util.h"
 
 namespace kadenzo {

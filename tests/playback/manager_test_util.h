@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "drivers/recording_backend.h"
-#include "playback/driver_header.h"
-#include "playback/driver_manager.h"
+#include "engine/driver_header.h"
+#include "engine/driver_manager.h"
 #include "playback_test_util.h"
 
 namespace kadenzo {

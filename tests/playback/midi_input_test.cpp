@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "playback/input_callback.h"
-#include "playback/midi_input.h"
+#include "engine/input_callback.h"
+#include "engine/midi_input.h"
 #include "tick_test_util.h"
 
 namespace kadenzo {

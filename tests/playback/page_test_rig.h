@@ -10,17 +10,17 @@
 #include <string>
 
 #include "../playback/manager_test_util.h"
-#include "core/context.h"
+#include "model/context.h"
 #include "gfx/font.h"
 #include "gfx/kit.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
-#include "playback/interface_setup.h"
-#include "playback/playback.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
-#include "ui/messages.h"
-#include "ui/program_toolkit.h"
+#include "engine/interface_setup.h"
+#include "engine/playback.h"
+#include "shell/find_font.h"
+#include "toolkit/input.h"
+#include "shell/messages.h"
+#include "shell/program_toolkit.h"
 
 namespace kadenzo {
 

@@ -3,9 +3,9 @@
 // clamping, the metronome, the ideal time of every send, the program set.
 #include <gtest/gtest.h>
 
-#include "playback/clock_thread.h"
-#include "playback/play_control.h"
-#include "playback/playback_tick.h"
+#include "engine/clock_thread.h"
+#include "engine/play_control.h"
+#include "engine/playback_tick.h"
 #include "tick_test_util.h"
 
 namespace kadenzo {

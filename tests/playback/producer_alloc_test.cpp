@@ -12,13 +12,13 @@
 #include <sstream>
 #include <string>
 
-#include "core/context.h"
-#include "core/note_store.h"
+#include "model/context.h"
+#include "model/note_store.h"
 #include "../counting_new.h"
 #include "manager_test_util.h"
-#include "playback/interface_setup.h"
-#include "playback/playback.h"
-#include "playback/transport.h"
+#include "engine/interface_setup.h"
+#include "engine/playback.h"
+#include "engine/transport.h"
 
 namespace kadenzo {
 namespace {

@@ -3,7 +3,7 @@
 // each stores on "OK" and keeps on "Cancel", the limits of its cells, what
 // "Send" sends, how the page opens them, and what a playback that runs meanwhile
 // picks up.
-#include "playback/settings_dialogs.h"
+#include "dialogs/settings/settings_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "../pattern/pattern_page_test_util.h"
-#include "core/division_ticks.h"
-#include "playback/clock_engine.h"
-#include "playback/clock_sync.h"
-#include "playback/transport.h"
+#include "model/division_ticks.h"
+#include "engine/clock_engine.h"
+#include "engine/clock_sync.h"
+#include "engine/transport.h"
 
 namespace kadenzo {
 namespace {

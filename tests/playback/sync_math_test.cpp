@@ -1,6 +1,6 @@
 // The arithmetic of following a tempo source: grids, downbeats, the count
 // timeline placed on a grid, and JACK positions read as grids.
-#include "playback/sync_math.h"
+#include "engine/sync_math.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/context.h"
-#include "core/division_ticks.h"
+#include "model/context.h"
+#include "model/division_ticks.h"
 #include "manager_test_util.h"
-#include "playback/interface_setup.h"
-#include "playback/playback.h"
-#include "playback/transport.h"
+#include "engine/interface_setup.h"
+#include "engine/playback.h"
+#include "engine/transport.h"
 
 namespace kadenzo {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "playback/input_callback.h"
-#include "playback/midi_input.h"
+#include "engine/input_callback.h"
+#include "engine/midi_input.h"
 #include "tick_test_util.h"
 
 namespace kadenzo {

@@ -1,7 +1,7 @@
 // The score's measure operations on a table of cases, and the score's
 // dialogs driven by scripted clicks and keys: the measure edit strip acting
 // on the clicked measure, the section to play and the measure-number interval.
-#include "score/score_ops.h"
+#include "model/score_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "../ui/toolkit_test_util.h"
-#include "score/measure_edit_strip.h"
-#include "score/score_dialogs.h"
-#include "ui/menu_bar.h"
-#include "ui/menu_ids.h"
-#include "ui/menu_tables.h"
+#include "dialogs/score/measure_edit_strip.h"
+#include "dialogs/score/score_dialogs.h"
+#include "toolkit/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_tables.h"
 
 namespace kadenzo {
 namespace {

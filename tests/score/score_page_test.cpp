@@ -2,7 +2,7 @@
 // driver, its clock counted by hand: scripted drags, clicks and keys paint,
 // clear and scroll the score; the document and the pixels are checked, and a
 // scrolled picture is compared with the same view drawn from scratch.
-#include "score/score_page.h"
+#include "pages/score/score_page.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 #include "../playback/page_test_rig.h"
 #include "gfx/patterns.h"
-#include "playback/clock_engine.h"
-#include "ui/menu_ids.h"
-#include "ui/menu_tables.h"
+#include "engine/clock_engine.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_tables.h"
 
 namespace kadenzo {
 namespace {

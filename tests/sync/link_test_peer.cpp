@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "drivers/link_source.h"
+#include "link/link_source.h"
 #include "link_namespace.h"
 
 namespace {

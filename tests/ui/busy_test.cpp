@@ -1,11 +1,11 @@
 // The busy indicator: its box drawn over the screen and taken away without
 // a trace, the two lit cells of each step, the timer it starts and gives
 // back, and the steps drawn only when the timer has asked for them.
-#include "ui/busy.h"
-#include "ui/progress_box.h"
+#include "toolkit/busy.h"
+#include "toolkit/progress_box.h"
 
 #include "toolkit_test_util.h"
-#include "ui/draw.h"
+#include "toolkit/draw.h"
 
 namespace kadenzo::ui {
 namespace {

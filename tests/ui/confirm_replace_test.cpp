@@ -1,6 +1,6 @@
 // confirm_replace: no question for a new name; "Yes", "y" and "Y" replace,
 // every other answer keeps the file; the screen under the box comes back.
-#include "ui/confirm_replace.h"
+#include "toolkit/confirm_replace.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "toolkit_test_util.h"
-#include "ui/draw.h"
+#include "toolkit/draw.h"
 
 namespace kadenzo::ui::test {
 namespace {

@@ -1,14 +1,14 @@
 // The dialog record and the page's clickable areas: hit tests report the
 // lowest index, labels keep 15 characters, closing puts the screen back and
 // asks the current page to redraw what it must.
-#include "ui/dbox.h"
+#include "toolkit/dbox.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "toolkit_test_util.h"
-#include "ui/draw.h"
+#include "toolkit/draw.h"
 
 namespace kadenzo::ui::test {
 namespace {

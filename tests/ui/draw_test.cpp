@@ -1,7 +1,7 @@
 // The drawing operations: colours normal and reversed, frames, inversion,
 // greying, option buttons, centred and field text, saving under a box; each
 // keeps the pointer's hide count balanced and polls the playback tick.
-#include "ui/draw.h"
+#include "toolkit/draw.h"
 
 #include <gtest/gtest.h>
 

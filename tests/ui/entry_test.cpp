@@ -1,6 +1,6 @@
 // numbox, textbox and getchar driven by scripted keys and mouse: what they
 // return, what they leave in the field, and the fatal end of a bad maxchar.
-#include "ui/entry.h"
+#include "toolkit/entry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "platform/keys.h"
 #include "toolkit_test_util.h"
-#include "ui/draw.h"
+#include "toolkit/draw.h"
 
 namespace kadenzo::ui::test {
 namespace {

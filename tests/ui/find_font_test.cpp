@@ -1,6 +1,6 @@
 // The search order for the program's files and fonts: the name as given,
 // the data directory, then the directories taken from PATH.
-#include "ui/find_font.h"
+#include "shell/find_font.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/file_search.h"
+#include "model/file_search.h"
 
 namespace kadenzo::ui {
 namespace {

@@ -1,6 +1,6 @@
 // The selector's listing without drawing: masks, order, the hidden and the
 // unusual entries, and the text of a row.
-#include "ui/fsel_listing.h"
+#include "toolkit/fsel_listing.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,15 +1,15 @@
 // The file selector on a real directory: what it lists and shows, scrolling
 // by the arrows and the track, picking and confirming, changing directory,
 // an unreadable directory, long names, and the two messages in the list.
-#include "ui/fsel.h"
+#include "toolkit/fsel.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "fsel_test_util.h"
-#include "ui/draw.h"
-#include "ui/fsel_listing.h"
+#include "toolkit/draw.h"
+#include "toolkit/fsel_listing.h"
 
 namespace kadenzo::ui::test {
 namespace {

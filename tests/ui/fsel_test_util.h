@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "toolkit_test_util.h"
-#include "ui/fsel.h"
+#include "toolkit/fsel.h"
 
 namespace kadenzo::ui::test {
 

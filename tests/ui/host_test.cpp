@@ -11,11 +11,11 @@
 #include "gfx/font.h"
 #include "gfx/kit.h"
 #include "platform/headless_platform.h"
-#include "ui/busy.h"
-#include "ui/dbox.h"
-#include "ui/input.h"
-#include "ui/menu_bar.h"
-#include "ui/toolkit.h"
+#include "toolkit/busy.h"
+#include "toolkit/dbox.h"
+#include "toolkit/input.h"
+#include "toolkit/menu_bar.h"
+#include "toolkit/toolkit.h"
 
 namespace kadenzo::ui::test {
 namespace {

@@ -1,12 +1,12 @@
 // Input words, clamp, waiting for a click, the pointer at start-up, and the
 // conversions between the stored position and device pixels.
-#include "ui/input.h"
+#include "toolkit/input.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/keys.h"
 #include "toolkit_test_util.h"
-#include "ui/draw.h"
+#include "toolkit/draw.h"
 
 namespace kadenzo::ui::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "menu_test_util.h"
-#include "ui/menu_ids.h"
-#include "ui/menu_tables.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_tables.h"
 
 namespace kadenzo::ui {
 namespace {

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/note_store.h"
+#include "model/note_store.h"
 #include "menu_test_util.h"
-#include "ui/menu_ids.h"
-#include "ui/menu_rules.h"
-#include "ui/menu_tables.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_rules.h"
+#include "shell/menu_tables.h"
 
 namespace kadenzo::ui {
 namespace {

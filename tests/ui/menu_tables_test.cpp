@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "menu_test_util.h"
-#include "ui/menu_ids.h"
-#include "ui/menu_tables.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_tables.h"
 
 namespace kadenzo::ui {
 namespace {

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "gfx/font.h"
 #include "gfx/kit.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
-#include "ui/menu_bar.h"
-#include "ui/menu_tables.h"
-#include "ui/menu_track.h"
-#include "ui/program_toolkit.h"
+#include "toolkit/menu_bar.h"
+#include "shell/menu_tables.h"
+#include "shell/menu_track.h"
+#include "shell/program_toolkit.h"
 
 namespace kadenzo::ui::test {
 

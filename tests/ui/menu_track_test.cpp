@@ -6,8 +6,8 @@
 
 #include "menu_test_util.h"
 #include "platform/png_file.h"
-#include "ui/menu_ids.h"
-#include "ui/menu_track.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_track.h"
 
 namespace kadenzo::ui {
 namespace {

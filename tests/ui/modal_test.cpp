@@ -1,6 +1,6 @@
 // The pieces of the modal dialog pattern: the next key or click, a value
 // button edited and clamped, an option group.
-#include "ui/modal.h"
+#include "toolkit/modal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "platform/keys.h"
 #include "toolkit_test_util.h"
-#include "ui/dbox.h"
-#include "ui/draw.h"
+#include "toolkit/dbox.h"
+#include "toolkit/draw.h"
 
 namespace kadenzo::ui::test {
 namespace {

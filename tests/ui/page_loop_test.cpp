@@ -1,6 +1,6 @@
 // The page loop every page runs on: what a step hands to the page and in
 // which order, the undo hooks, a quit request, and the page a run returns.
-#include "ui/page.h"
+#include "shell/page.h"
 
 #include <gtest/gtest.h>
 

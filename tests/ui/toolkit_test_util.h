@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "gfx/font.h"
 #include "gfx/kit.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
-#include "ui/program_toolkit.h"
+#include "shell/find_font.h"
+#include "toolkit/input.h"
+#include "shell/program_toolkit.h"
 
 namespace kadenzo::ui::test {
 

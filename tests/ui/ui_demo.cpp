@@ -16,15 +16,15 @@
 #include <fstream>
 #include <string>
 
-#include "core/context.h"
-#include "core/file_search.h"
+#include "model/context.h"
+#include "model/file_search.h"
 #include "gfx/device_mode.h"
 #include "gfx/kit.h"
 #include "platform/platform_start.h"
-#include "ui/dbox.h"
-#include "ui/draw.h"
-#include "ui/find_font.h"
-#include "ui/input.h"
+#include "toolkit/dbox.h"
+#include "toolkit/draw.h"
+#include "shell/find_font.h"
+#include "toolkit/input.h"
 #include "ui_demo_dialogs.h"
 
 namespace kadenzo::ui::demo {

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "platform/keys.h"
-#include "ui/confirm_replace.h"
-#include "ui/dbox.h"
-#include "ui/draw.h"
-#include "ui/entry.h"
-#include "ui/fsel.h"
-#include "ui/input.h"
-#include "ui/modal.h"
+#include "toolkit/confirm_replace.h"
+#include "toolkit/dbox.h"
+#include "toolkit/draw.h"
+#include "toolkit/entry.h"
+#include "toolkit/fsel.h"
+#include "toolkit/input.h"
+#include "toolkit/modal.h"
 
 namespace kadenzo::ui::demo {
 

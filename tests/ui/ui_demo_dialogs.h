@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/program_toolkit.h"
+#include "shell/program_toolkit.h"
 
 namespace kadenzo::ui::demo {
 

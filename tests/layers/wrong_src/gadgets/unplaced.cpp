@@ -1,2 +1,2 @@
 // A file in a folder no layer owns.
-#include "core/context.h"
+#include "model/context.h"

@@ -1,4 +1,0 @@
-// A page that includes another page's header: pages only build on what is
-// below them.
-#include "pages/notepad_page.h"
-#include "pattern/pattern_page.h"
