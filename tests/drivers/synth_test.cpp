@@ -290,6 +290,39 @@ TEST_F(WavfileTest, ANotePreviewedWhileStoppedDoesNotRingIntoTheTake) {
     EXPECT_NEAR(static_cast<double>(*onset), static_cast<double>(first_note_frame), 64.0);
 }
 
+// Every take says where it went, once; a play that no folder can take says
+// at once that it is not recorded, and why. The bank is read beside the
+// driver file even when the settings folder is unusable.
+TEST_F(WavfileTest, EveryTakeSaysWhereItWentOrThatItIsLost) {
+    t0_ = clock_.now();
+    ASSERT_EQ(wav_->open(nullptr), 1);
+    EXPECT_TRUE(wav_->take_notices().empty());
+    for (int take = 0; take < 2; ++take) {
+        wav_->playing(true, t0_ + take * 1'000'000'000);
+        wav_->playing(false, t0_ + take * 1'000'000'000 + 100'000'000);
+    }
+    const std::vector<DriverNotice> saved = wav_->take_notices();
+    ASSERT_EQ(saved.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(saved[i].lost);
+        EXPECT_EQ(saved[i].text, "Saved kadenzo-00" + std::to_string(i + 1) + ".wav in " + dir_.path().string());
+    }
+    EXPECT_TRUE(wav_->take_notices().empty());  // each is told once
+
+    const std::filesystem::path not_a_folder = dir_.path() / "not-a-folder";
+    std::ofstream(not_a_folder) << "a file";
+    WavfileBackend nowhere(BackendOptions{not_a_folder, clock_.clock(), not_a_folder, dir_.path()});
+    ASSERT_EQ(nowhere.open(nullptr), 1) << nowhere.last_error();
+    nowhere.playing(true, t0_);
+    const std::vector<DriverNotice> lost = nowhere.take_notices();
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_TRUE(lost[0].lost);
+    EXPECT_EQ(lost[0].text.rfind("Sorry...this play isn't being recorded: can't record into " + not_a_folder.string(), 0),
+              0u) << lost[0].text;
+    nowhere.playing(false, t0_ + 100'000'000);
+    EXPECT_TRUE(nowhere.take_notices().empty());  // nothing to save, nothing more to say
+}
+
 TEST(SynthRenderer, MelodicAndPercussionBanks) {
     if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << "no SoundFont installed";
     SynthRenderer renderer(kWavRate);
