@@ -81,7 +81,7 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << "no SoundFont installed";
         std::ofstream(dir_.path() / "kadenzo.ibk") << SOUNDFONT.string() << "\n";
-        wav_ = std::make_unique<WavfileBackend>(BackendOptions{dir_.path(), clock_.clock(), {}});
+        wav_ = std::make_unique<WavfileBackend>(BackendOptions{dir_.path(), clock_.clock(), {}, {}});
     }
     // Sends a note at `at_ns` after opening, as a sender a few ms late would.
     void note(int64_t at_ns, uint8_t status = 0x99, uint8_t key = 38) {
@@ -242,7 +242,7 @@ TEST_F(WavfileTest, TakesGoIntoTheRecordingsFolderElseIntoTheSettingsFolder) {
         if (std::string_view(c.what) == "a read-only folder" && ::geteuid() == 0) continue;  // root writes anywhere
         c.make();
         std::ofstream(dir_.path() / "kadenzo-001.wav") << "the user's";  // the settings folder's number 1 is taken
-        WavfileBackend wav(BackendOptions{dir_.path(), clock_.clock(), work});
+        WavfileBackend wav(BackendOptions{dir_.path(), clock_.clock(), work, {}});
         t0_ = clock_.now();
         ASSERT_EQ(wav.open(nullptr), 1);
         for (int take = 0; take < 2; ++take) {
@@ -400,7 +400,7 @@ TEST(SynthBackends, MissingBankFailsOpen) {
     for (const Case& c : cases) {
         std::filesystem::remove(dir.path() / "kadenzo.ibk");
         if (c.bank) std::ofstream(dir.path() / "kadenzo.ibk") << *c.bank << "\n";
-        WavfileBackend wav({dir.path(), {}, {}});
+        WavfileBackend wav({dir.path(), {}, {}, {}});
         EXPECT_EQ(wav.open(nullptr), 0) << c.what;
         for (const std::string& part : c.reason)
             EXPECT_NE(wav.last_error().find(part), std::string::npos) << c.what << ": " << wav.last_error();
@@ -443,7 +443,7 @@ TEST(SynthBackend, OpensOrFailsCleanlyWithTheDefaultDriver) {
     TempDir dir;
     std::ofstream(dir.path() / "kadenzo.ibk") << SOUNDFONT.string() << "\n";
     AudioDriverEnv env(nullptr);
-    SynthBackend synth({dir.path(), {}, {}});
+    SynthBackend synth({dir.path(), {}, {}, {}});
     auto start = std::chrono::steady_clock::now();
     int opened = synth.open(nullptr);
     auto took = std::chrono::steady_clock::now() - start;
