@@ -4,7 +4,6 @@
 // real time and without a window or a sound card.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>

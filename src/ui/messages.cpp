@@ -40,8 +40,8 @@ void wait_dismissal(ProgramToolkit& tk) {
     modal_wait(tk, DialogInput{}, [](const DialogEvent& e) { return e.right ? ModalStep::stay : ModalStep::ok; });
 }
 
-// The notice box: the message box's sides and margins, one line more or
-// less a line of text.
+// The notice box: the message box's sides and margins; it grows by a
+// line's height for every line of its text.
 constexpr int kNoticeLineHeight = 13;
 constexpr int kNoticeMaxLines = 20;
 constexpr int kNoticeMargin = 10;          // text from the box's sides

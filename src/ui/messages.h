@@ -41,10 +41,11 @@ std::vector<std::string> wrap_text(ProgramToolkit& tk, std::string_view text, in
 // A box of the message box's width and as tall as its text needs, for what
 // a message of its own must say whole (a path, a device's reason): each
 // paragraph wrapped at spaces, an empty line before the next, over as many
-// lines as it takes (a word wider than a line is broken; past 20 lines the text ends
-// in "..."), and a row of buttons under it. A click on a button picks it;
-// any key, a left click elsewhere, a closed window or an ended script pick
-// the first, as "Drats!" closes a message box. Playback keeps running.
+// lines as it takes (a word wider than a line is broken; past 20 lines the
+// text ends in "..."), and a row of buttons under it. A click on a button
+// picks it; any key, a left click elsewhere, a closed window or an ended
+// script pick the first, as "Drats!" closes a message box. Playback keeps
+// running.
 struct NoticeAnswer {
     int button = 0;            // the index of the button picked
     bool screen_lost = false;  // the screen under the box could not be saved: redraw the page

@@ -111,7 +111,8 @@ TEST_F(InterfaceRunTest, WithoutSoundOneClickInTheReasonBoxInstallsTheWavDriver)
     // The box: the reason on two lines, an empty one, the hint on three;
     // its buttons at y 131..152, "Use Synthesizer to WAV File" at x 282..530.
     const std::string s = script("wait 300\nkey Enter\nwait 200\n" + shot("box.png") + "click 400 141\nwait 300\n" +
-                                 shot("pattern.png") + "key Space\nwait 600\nkey Space\nwait 300\nkey Enter\nwait 100\n");
+                                 shot("pattern.png") +
+                                 "key Space\nwait 600\nkey Space\nwait 300\nkey Enter\nwait 100\n");
     const test::ProgramRun run =
         test::run_program({kProgram, "--headless", "--script", s}, dir.string(), {"SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(run.exit_code, 0) << run.output;

@@ -203,7 +203,8 @@ TEST_F(ProgramRunTest, ATakeThatCannotBeWrittenIsToldAtOnceAndLeavesNothing) {
     const test::ProgramRun run = test::finish_program(running);
     EXPECT_EQ(run.exit_code, 0) << run.output;
     const std::string folder = fs::canonical(dir).string();
-    const std::string line = "kadenzo: the take is lost: can't write kadenzo-001.wav in " + folder + ": File too large.\n";
+    const std::string line =
+        "kadenzo: the take is lost: can't write kadenzo-001.wav in " + folder + ": File too large.\n";
     EXPECT_EQ(run.output.rfind(line, 0), 0u) << run.output;  // first, and once (the drawn beat goes to error.kdz)
     EXPECT_EQ(run.output.find("take", line.size()), std::string::npos) << run.output;
     EXPECT_TRUE(box_over_grid(picture("lost.png")));

@@ -317,8 +317,8 @@ TEST_F(WavfileTest, EveryTakeSaysWhereItWentOrThatItIsLost) {
     const std::vector<DriverNotice> lost = nowhere.take_notices();
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_TRUE(lost[0].lost);
-    EXPECT_EQ(lost[0].text.rfind("Sorry...this play isn't being recorded: can't record into " + not_a_folder.string(), 0),
-              0u) << lost[0].text;
+    const std::string says = "Sorry...this play isn't being recorded: can't record into " + not_a_folder.string();
+    EXPECT_EQ(lost[0].text.rfind(says, 0), 0u) << lost[0].text;
     nowhere.playing(false, t0_ + 100'000'000);
     EXPECT_TRUE(nowhere.take_notices().empty());  // nothing to save, nothing more to say
 }

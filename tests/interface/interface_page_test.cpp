@@ -221,13 +221,14 @@ TEST_F(InterfacePageTest, AtStartUpTheReasonBoxInstallsTheWavDriverWithOneClick)
     std::ofstream(file("kadenzo.ibk")) << soundfont.string() << "\n";
     put("wavfile.drv", {.home = "wavfile", .id = 8, .description = "Synthesizer to WAV File", .backend = "wavfile",
                         .synth_kind = 1});
-    pb->manager.open_failure = "can't open the audio device: ALSA: Couldn't open audio device: Invalid argument";
+    const std::string reason = "can't open the audio device: ALSA: Couldn't open audio device: Invalid argument";
+    pb->manager.open_failure = reason;
     ctx->drv.driver_ready = -1;
     // Message 4 first; then the box: "Monitor: <reason>" on two lines, an
     // empty one, the hint on three, and its buttons at y 131..152 with
     // "Use Synthesizer to WAV File" at x 282..530.
     EXPECT_EQ(run("wait 50\nkey Enter\nwait 50\nshot " + file("box.png").string() + "\n" + click(400, 141)), 0);
-    EXPECT_EQ(page->reason(), "Monitor: can't open the audio device: ALSA: Couldn't open audio device: Invalid argument");
+    EXPECT_EQ(page->reason(), "Monitor: " + reason);
     EXPECT_TRUE(std::filesystem::exists(file("box.png")));
     EXPECT_EQ(on_disk("kadenzo.sed").driver_id, 8);
     EXPECT_FALSE(std::filesystem::exists(file("wavfile.drv")));
