@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -123,8 +124,7 @@ std::string load_named_document(Context& ctx, const std::string& document) {
 // One render: the playback, the synthesizer and the file.
 class Render {
 public:
-    Render(const RenderPlan& plan, const RenderPlaces& places, const std::atomic<int>* stop)
-        : plan_(plan), stop_(stop) {
+    Render(const RenderPlan& plan, const RenderPlaces& places) : plan_(plan) {
         ctx_ = std::make_unique<Context>();
         PlaybackOptions options;
         options.hand_clock = true;
@@ -148,10 +148,15 @@ private:
     bool play(RenderResult& result);
     bool render_until(int64_t frame);
     bool render_tail(RenderResult& result);
-    bool stopped() const { return stop_ && stop_->load(std::memory_order_relaxed) != 0; }
+    // Asks the plan once per block until it says stop; then stays stopped.
+    bool stopped() {
+        if (stopped_by_ == 0 && plan_.stop_asked) stopped_by_ = plan_.stop_asked();
+        return stopped_by_ != 0;
+    }
+    std::string stopped_line() const;
 
     const RenderPlan& plan_;
-    const std::atomic<int>* stop_;
+    int stopped_by_ = 0;
     int64_t now_ns_ = 0;  // the virtual clock: the time of the division being played
     std::unique_ptr<Context> ctx_;
     std::unique_ptr<Playback> pb_;
@@ -236,6 +241,14 @@ bool Render::render_tail(RenderResult& result) {
     return true;
 }
 
+std::string Render::stopped_line() const {
+    const std::string why = stopped_by_ == kRenderCancelled
+                                ? "the render was cancelled"
+                                : "the render was stopped by signal " + std::to_string(stopped_by_) + " (" +
+                                      strsignal(stopped_by_) + ")";
+    return "kadenzo: " + why + "; " + plan_.wav_file + " was not written";
+}
+
 RenderResult Render::run(int measures) {
     RenderResult result;
     measures_ = measures;
@@ -249,11 +262,10 @@ RenderResult Render::run(int measures) {
     const bool written = play(result) && render_tail(result);
     result.total_frames = wav_.frames_written();
     if (plan_.progress) std::fputc('\n', stderr);
-    if (stopped()) {
+    if (stopped_by_ != 0) {  // what stopped the loops above
         wav_.discard();
-        result.stopped_by = stop_->load();
-        result.error = "kadenzo: the render was stopped by signal " + std::to_string(result.stopped_by) + " (" +
-                       strsignal(result.stopped_by) + "); " + plan_.wav_file + " was not written";
+        result.stopped_by = stopped_by_;
+        result.error = stopped_line();
         return result;
     }
     if (!written || !wav_.close()) {
@@ -296,8 +308,8 @@ RenderPlanResult make_render_plan(const platform::PlatformOptions& options) {
     return out;
 }
 
-RenderResult render_to_wav(const RenderPlan& plan, const RenderPlaces& places, const std::atomic<int>* stop) {
-    Render render(plan, places, stop);
+RenderResult render_to_wav(const RenderPlan& plan, const RenderPlaces& places) {
+    Render render(plan, places);
     Context& ctx = render.ctx();
     set_search_path(ctx.search_path, places.path_variable);
     RenderResult failed;
@@ -326,7 +338,7 @@ std::optional<int> render_from_command_line(const ProgramEnvironment& env) {
     const platform::PlatformOptions options =
         platform::take_platform_options(static_cast<int>(argv.size()), argv.data());
     if (options.render_wav.empty()) return std::nullopt;
-    const RenderPlanResult plan = make_render_plan(options);
+    RenderPlanResult plan = make_render_plan(options);
     if (!plan.plan) {
         std::fprintf(stderr, "%s\n", printable(plan.error).c_str());
         return 2;
@@ -339,7 +351,8 @@ std::optional<int> render_from_command_line(const ProgramEnvironment& env) {
     std::error_code ec;
     const SettingsFolder folder = choose_settings_folder(std::filesystem::current_path(ec), env.config_home, env.data_dir);
     if (!folder.message.empty()) std::fprintf(stderr, "%s\n", folder.message.c_str());
-    const RenderResult result = render_to_wav(*plan.plan, {folder.dir, env.data_dir, env.path_variable}, &stop);
+    plan.plan->stop_asked = [&stop] { return stop.load(std::memory_order_relaxed); };
+    const RenderResult result = render_to_wav(*plan.plan, {folder.dir, env.data_dir, env.path_variable});
     if (!result.ok) {
         std::fprintf(stderr, "%s\n", printable(result.error).c_str());
         return result.stopped_by ? 128 + result.stopped_by : 1;

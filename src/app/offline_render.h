@@ -4,7 +4,6 @@
 // real time and without a window or a sound card.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,7 +34,13 @@ struct RenderPlan {
     bool progress = false;  // the progress line on standard error
     // Told the measures done of the total as the render goes on.
     std::function<void(int done, int total)> on_progress;
+    // Asked between any two blocks of audio: 0 goes on; a signal's number,
+    // or kRenderCancelled, stops the render at once.
+    std::function<int()> stop_asked;
 };
+
+// What stop_asked gives for a render the user cancelled.
+inline constexpr int kRenderCancelled = -1;
 
 // The plan the options ask for, or a one-line message saying what is wrong.
 // The document is the last of the program's own arguments.
@@ -49,7 +54,7 @@ RenderPlanResult make_render_plan(const platform::PlatformOptions& options);
 struct RenderResult {
     bool ok = false;
     std::string error;          // one line, for the user
-    int stopped_by = 0;         // the signal that stopped the render, else 0
+    int stopped_by = 0;         // the signal that stopped the render, kRenderCancelled, else 0
     int64_t song_frames = 0;    // up to the end of the last measure
     int64_t total_frames = 0;   // with the tail
     int measures = 0;
@@ -65,11 +70,9 @@ struct RenderPlaces {
 };
 
 // Renders the plan; no file, nor a temporary one, is left under the
-// target's name on failure. The render stops as soon as `stop` holds a
-// non-zero value (a signal's number), and then fails with a line that
-// says so.
-RenderResult render_to_wav(const RenderPlan& plan, const RenderPlaces& places,
-                           const std::atomic<int>* stop = nullptr);
+// target's name on failure. The render stops as soon as the plan's
+// stop_asked says so, and then fails with a line that says why.
+RenderResult render_to_wav(const RenderPlan& plan, const RenderPlaces& places);
 
 // For main: nothing when the command line asks for no render, else the
 // process's exit code after the render (its message on standard error): 0,

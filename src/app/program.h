@@ -116,9 +116,8 @@ public:
     [[noreturn]] void end_in_order(const std::string& why);
     // What the file dialogs need from the layers above the files.
     FileDialogServices file_services();
-    // Renders the open document into the audio file name: "" when written,
-    // else why not.
-    std::string save_audio_file(Context& c);
+    // Renders the open document into the audio file name (save_audio.cpp).
+    AudioSaveResult save_audio_file(Context& c);
     // The start-up directory: where the interface driver files, kadenzo.sed
     // and kadenzo.ibk are looked for first and where the interface page works.
     std::filesystem::path driver_directory() const;

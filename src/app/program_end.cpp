@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/driver_notices.h"
 #include "app/program.h"
 #include "formats/document_file.h"
 #include "engine/clock_engine.h"
@@ -59,8 +60,10 @@ void Program::release_playback() {
     // the process's static objects are.
     playback->sync.source.reset();
     clock_exit(playback->engine);
-    // Every driver gets DRV_CLOSE, so that a recording is finished.
+    // Every driver gets DRV_CLOSE, so that a recording is finished; no
+    // screen is left to show where it went.
     release_interface(playback->ctx, playback->manager);
+    print_driver_notices(playback->manager);
 }
 
 void Program::close_graphics() {

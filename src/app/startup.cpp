@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/busy_timer.h"
+#include "app/driver_notices.h"
 #include "app/program.h"
 #include "app/usage.h"
 #include "model/division_ticks.h"
@@ -318,6 +319,7 @@ void Program::start_interface() {
     playback = std::make_unique<Playback>(*ctx, std::move(options));
     playback->wake = [this] { platform.wake(); };
     install_playback(*playback);
+    ctx->hooks.show_driver_notices = [this](Context&) { show_driver_notices(*tk, playback->manager); };
     connect_busy_timer(*tk, playback->engine, *ctx);
     take_timing_priority();
     ctx->drv.driver_ready = 0;

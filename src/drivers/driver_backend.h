@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kadenzo::drivers {
 
@@ -51,6 +52,19 @@ struct BackendOptions {
     // the folder its file dialogs open in). Empty, or a folder that cannot
     // be written, = `directory`.
     std::filesystem::path recordings;
+    // The folder the driver file was loaded from: the settings folder, or the
+    // data directory (or a search-path folder) when the settings folder holds
+    // no driver. The instrument bank is read beside its driver, so a driver
+    // found in the data directory plays with the data directory's bank.
+    // Empty = `directory`.
+    std::filesystem::path driver_directory;
+};
+
+// What a back end has to tell the user as it happens, beyond its result
+// codes: a recording written (and where) or lost (and why).
+struct DriverNotice {
+    bool lost = false;  // something the user made is gone: an error, not news
+    std::string text;   // one line, for a box and for the terminal
 };
 
 // One interface driver. Every method may be called from the foreground and
@@ -104,6 +118,9 @@ public:
         (void)on;
         (void)at_ns;
     }
+    // Not a function code: the notices since the last call, oldest first.
+    // The page loop asks between its steps; a back end keeps them until then.
+    virtual std::vector<DriverNotice> take_notices() { return {}; }
 };
 
 // The back end of that name: "synth", "wavfile", "monitor", "jack", "alsa" or

@@ -20,7 +20,7 @@ int RenderBackend::open(const void*) {
     auto renderer = std::make_unique<SynthRenderer>(SAMPLE_RATE);
     if (!renderer->ok()) return fail("the synthesizer could not be created");
     std::string error;
-    std::filesystem::path bank = bank_path_.empty() ? options_.directory / "kadenzo.ibk" : bank_path_;
+    const std::filesystem::path bank = bank_file(options_);
     auto font = read_bank_file(bank, error);
     if (!font || !renderer->load_soundfont(*font, error)) return fail(error);
     renderer->set_percussion(percussion_);

@@ -13,12 +13,13 @@
 
 #include "drivers/midi_message.h"
 #include "drivers/synth_output.h"
+#include "drivers/wav_writer.h"
 
 namespace kadenzo::drivers {
 
 class RenderBackend final : public SynthOutput {
 public:
-    static constexpr int SAMPLE_RATE = 48000;
+    static constexpr int SAMPLE_RATE = WAV_SAMPLE_RATE;
     static constexpr int BLOCK_FRAMES = 64;
     // The block start nearest `frame`; where the render must pause to apply it.
     static int64_t block_start(int64_t frame) {

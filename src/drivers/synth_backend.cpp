@@ -33,7 +33,7 @@ int SynthBackend::open(const void*) {
     error_.clear();
     if (!open_device()) return 0;
     std::string error;
-    std::filesystem::path bank = bank_path_.empty() ? options_.directory / "kadenzo.ibk" : bank_path_;
+    const std::filesystem::path bank = bank_file(options_);
     auto font = read_bank_file(bank, error);
     if (!renderer_->ok()) error = "the synthesizer could not be created";
     if (!font || !renderer_->ok() || !renderer_->load_soundfont(*font, error)) {

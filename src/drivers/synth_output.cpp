@@ -41,6 +41,12 @@ int SynthOutput::set_special(int, const uint8_t* value) {
     return 1;
 }
 
+std::filesystem::path SynthOutput::bank_file(const BackendOptions& options) const {
+    if (!bank_path_.empty()) return bank_path_;
+    const std::filesystem::path& dir = options.driver_directory.empty() ? options.directory : options.driver_directory;
+    return dir / "kadenzo.ibk";
+}
+
 int SynthOutput::fail(std::string message) {
     error_ = std::move(message);
     return 0;

@@ -35,6 +35,9 @@ protected:
     virtual void exclusive(const std::function<void()>& change) = 0;
     // Keeps the reason for last_error; 0 for the caller to return.
     int fail(std::string message);
+    // The bank DRV_OPEN reads: the one DRV_LOAD_BANK named, else kadenzo.ibk
+    // beside the driver file (see BackendOptions::driver_directory).
+    std::filesystem::path bank_file(const BackendOptions& options) const;
 
     std::atomic<bool> open_{false};
     std::unique_ptr<SynthRenderer> renderer_;

@@ -153,4 +153,24 @@ bool WavWriter::close_as_new(const std::function<std::string()>& next_name) {
 
 void WavWriter::discard() { file_.discard(); }
 
+namespace {
+std::filesystem::path absolute_file(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::absolute(file, ec);
+    return (ec ? file : abs).lexically_normal();
+}
+}  // namespace
+
+std::string file_name_of(const std::filesystem::path& file) { return absolute_file(file).filename().string(); }
+
+std::string folder_of(const std::filesystem::path& file) { return absolute_file(file).parent_path().string(); }
+
+std::string saved_file_text(const std::filesystem::path& file) {
+    std::string text = "Saved ";
+    text += file_name_of(file);
+    text += " in ";
+    text += folder_of(file);
+    return text;
+}
+
 }  // namespace kadenzo::drivers

@@ -18,6 +18,9 @@
 namespace kadenzo::drivers {
 
 constexpr std::size_t WAV_HEADER_SIZE = 44;
+// The rate of every WAV file the program writes, takes and renders alike, so
+// that a take and a render of the same music can be laid side by side.
+constexpr int WAV_SAMPLE_RATE = 48000;
 
 class WavWriter {
 public:
@@ -63,5 +66,12 @@ private:
 
 // The 44-byte header of a PCM file with `data_bytes` of samples.
 std::vector<uint8_t> wav_header(int sample_rate, int channels, uint32_t data_bytes);
+
+// "Saved NAME in FOLDER", the folder absolute: where a finished file went,
+// told to the user after every take and every render from the window.
+std::string saved_file_text(const std::filesystem::path& file);
+// The name and the absolute folder of a file, for the user's messages.
+std::string file_name_of(const std::filesystem::path& file);
+std::string folder_of(const std::filesystem::path& file);
 
 }  // namespace kadenzo::drivers

@@ -42,7 +42,7 @@ int WavfileBackend::open(const void*) {
     auto renderer = std::make_unique<SynthRenderer>(SAMPLE_RATE);
     if (!renderer->ok()) return fail("the synthesizer could not be created");
     std::string error;
-    std::filesystem::path bank = bank_path_.empty() ? options_.directory / "kadenzo.ibk" : bank_path_;
+    const std::filesystem::path bank = bank_file(options_);
     auto font = read_bank_file(bank, error);
     if (!font || !renderer->load_soundfont(*font, error)) return fail(error);
     renderer->set_percussion(percussion_);
@@ -89,6 +89,7 @@ void WavfileBackend::start_take(int64_t at_ns) {
     std::string fallback_error;
     if (open_take_in(settings, fallback_error)) return;
     error_ = error.empty() ? fallback_error : error + "; " + fallback_error;
+    notices_.push_back({true, "Sorry...this play isn't being recorded: " + error_});
 }
 
 bool WavfileBackend::open_take_in(const std::filesystem::path& folder, std::string& error) {
@@ -116,21 +117,37 @@ void WavfileBackend::finish_take(int64_t at_ns) {
     // take moves on to the next free number.
     const auto next_free = [this] { return take_path(take_folder_, ++next_take_).string(); };
     if (wav_.is_open()) {
-        if (wav_.close_as_new(next_free)) take_name_ = wav_.target();
-        else error_ = "can't finish " + take_name_ + "; the recording is dropped";
+        if (wav_.close_as_new(next_free)) {
+            take_name_ = wav_.target();
+            notices_.push_back({false, saved_file_text(take_name_)});
+        } else {
+            lose_take(wav_.error().empty() ? "its sizes could not be written" : wav_.error());
+        }
     }
     ++next_take_;
 }
 
+void WavfileBackend::lose_take(const std::string& reason) {
+    wav_.discard();
+    error_ = "can't write " + take_name_ + ": " + reason + "; the recording is dropped";
+    notices_.push_back({true, "Sorry...the take is lost: can't write " + file_name_of(take_name_) + " in " +
+                                  folder_of(take_name_) + ": " + reason + "."});
+}
+
+// After a failed write the take is lost, but the rendering goes on, so the
+// synthesizer's timeline stays with the playback.
 void WavfileBackend::render_to(int64_t frame) {
     while (renderer_->position() < frame) {
         int n = static_cast<int>(std::min<int64_t>(RENDER_CHUNK, frame - renderer_->position()));
         renderer_->render(scratch_.data(), n);
-        if (wav_.is_open() && !wav_.write(scratch_.data(), static_cast<std::size_t>(n))) {
-            error_ = "can't write " + take_name_ + " (disk full?); the recording is dropped";
-            wav_.discard();
-        }
+        if (wav_.is_open() && !wav_.write(scratch_.data(), static_cast<std::size_t>(n)))
+            lose_take(wav_.error().empty() ? "the file has reached the 4 GB a WAV file can hold" : wav_.error());
     }
+}
+
+std::vector<DriverNotice> WavfileBackend::take_notices() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(notices_, {});
 }
 
 int WavfileBackend::send(const MidiMessage& message, uint16_t port_mask, int64_t due_ns) {

@@ -22,7 +22,7 @@ namespace kadenzo::drivers {
 
 class WavfileBackend final : public SynthOutput {
 public:
-    static constexpr int SAMPLE_RATE = 44100;
+    static constexpr int SAMPLE_RATE = WAV_SAMPLE_RATE;
     // Rendering stays this far behind the newest message, so a message that
     // arrives a little out of order (the other sending thread) still lands
     // on its own frame.
@@ -39,6 +39,9 @@ public:
     int send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) override;
     std::string last_error() const override;
     void playing(bool on, int64_t at_ns) override;
+    // "Saved kadenzo-001.wav in FOLDER" for every take finished, and a lost
+    // notice, with the reason, the moment a take cannot be made or written.
+    std::vector<DriverNotice> take_notices() override;
 
     // The file the next recording goes to: kadenzo-NNN.wav, the lowest
     // number from `from` on whose name is free (a link of that name takes
@@ -53,6 +56,8 @@ private:
     void start_take(int64_t at_ns);
     void finish_take(int64_t at_ns);
     bool open_take_in(const std::filesystem::path& folder, std::string& error);
+    // The take is gone: the file is removed, the error kept and the user told.
+    void lose_take(const std::string& reason);
 
     BackendOptions options_;
     mutable std::mutex mutex_;  // everything below, and the renderer, bank and mode of SynthOutput
@@ -66,6 +71,7 @@ private:
     // DRV_OPEN in frames, less the frames skipped.
     int64_t skipped_frames_ = 0;
     std::vector<float> scratch_;
+    std::vector<DriverNotice> notices_;
 };
 
 }  // namespace kadenzo::drivers

@@ -104,7 +104,7 @@ int DriverManager::drv_load(const InterfaceDriver& record, const fs::path& direc
     // The table takes the id from the header. A file changed since the scan
     // may carry an id that cannot be called (0) or one already loaded.
     if (header.driver_id == 0) return DRV_LOAD_FAILED;
-    auto backend = options_.factory(backend_name, {options_.directory, options_.clock, options_.recordings});
+    auto backend = options_.factory(backend_name, {options_.directory, options_.clock, options_.recordings, dir});
     if (!backend) return DRV_LOAD_FAILED;
 
     std::unique_lock lock(table_mutex_);

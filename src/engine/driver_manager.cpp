@@ -45,6 +45,10 @@ int DriverManager::drv_unload(uint16_t id) {
     // input thread, whose callback may be inside drv_read right now; that
     // read finds the driver gone and returns.
     gone->close();
+    // What closing it finished (a take saved at DRV_CLOSE) is still told.
+    std::vector<drivers::DriverNotice> last = gone->take_notices();
+    std::lock_guard keep(notices_mutex_);
+    for (auto& notice : last) unloaded_notices_.push_back(std::move(notice));
     return 1;
 }
 
@@ -188,6 +192,20 @@ void DriverManager::tell_playing(bool on) {
     for (Slot& slot : slots_) {
         if (slot.id != 0) slot.backend->playing(on, now);
     }
+}
+
+std::vector<drivers::DriverNotice> DriverManager::take_notices() {
+    std::vector<drivers::DriverNotice> out;
+    {
+        std::lock_guard keep(notices_mutex_);
+        out.swap(unloaded_notices_);
+    }
+    std::shared_lock lock(table_mutex_);
+    for (Slot& slot : slots_) {
+        if (slot.id == 0) continue;
+        for (auto& notice : slot.backend->take_notices()) out.push_back(std::move(notice));
+    }
+    return out;
 }
 
 int DriverManager::drv_set_thru(uint16_t id, int on, uint16_t port_mask) {

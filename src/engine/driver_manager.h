@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <span>
 #include <string>
@@ -101,6 +102,10 @@ public:
     int drv_set_thru(uint16_t id, int on, uint16_t port_mask);
     // Playback started (on) or stopped, told to every loaded driver now.
     void tell_playing(bool on);
+    // What the drivers have to tell the user since the last call (a take
+    // saved or lost), those unloaded since then included; oldest first per
+    // driver.
+    std::vector<drivers::DriverNotice> take_notices();
 
     // The ideal time of the events being sent: the playback tick holds the
     // division's time while it sends; otherwise sends go out "now".
@@ -168,6 +173,8 @@ private:
     std::atomic<int64_t> held_send_time_{kHeldSendTime};
     std::function<void()> external_clock_;
     std::function<void()> input_wake_;
+    std::mutex notices_mutex_;
+    std::vector<drivers::DriverNotice> unloaded_notices_;  // told by drivers as they closed
     std::atomic<uint64_t> dropped_sends_{0};
     std::atomic<uint64_t> dropped_input_{0};
 };

@@ -55,6 +55,10 @@ struct Hooks {
     std::function<void(int)> exit_program = [](int code) { std::exit(code); };
     // One step of the start-up progress blocks (39 of them while the context is built).
     std::function<void(Context&)> step_progress = [](Context&) {};
+    // Tells the user what the drivers reported since the last call (a take
+    // saved, or lost and why). The page loop calls it between its steps,
+    // where a box may open over the page.
+    std::function<void(Context&)> show_driver_notices = [](Context&) {};
 };
 
 struct Context {

@@ -40,6 +40,53 @@ void wait_dismissal(ProgramToolkit& tk) {
     modal_wait(tk, DialogInput{}, [](const DialogEvent& e) { return e.right ? ModalStep::stay : ModalStep::ok; });
 }
 
+// The notice box: the message box's sides and margins; it grows by a
+// line's height for every line of its text.
+constexpr int kNoticeLineHeight = 13;
+constexpr int kNoticeMaxLines = 20;
+constexpr int kNoticeMargin = 10;          // text from the box's sides
+constexpr int kNoticeTop = 15;             // the box's top to the first line's
+constexpr int kNoticeOuterHeight = 53;     // the box's height less its lines
+constexpr int kNoticeButtonHeight = 21;
+constexpr int kNoticeButtonGap = 12;
+constexpr int kNoticeButtonWidth = 80;     // at least, as "Drats!"
+
+struct NoticeLayout {
+    gfx::Rect box;
+    std::vector<std::string> lines;
+    std::vector<gfx::Rect> buttons;
+};
+
+NoticeLayout lay_out_notice(ProgramToolkit& tk, std::span<const std::string> paragraphs,
+                            std::span<const std::string> buttons) {
+    NoticeLayout l;
+    const int width = kMessageBox.x2 - kMessageBox.x1 - 2 * kNoticeMargin;
+    for (const std::string& paragraph : paragraphs) {
+        const int space = l.lines.empty() ? 0 : 1;  // the empty line before a paragraph
+        const int room = kNoticeMaxLines - static_cast<int>(l.lines.size()) - space;
+        if (room <= 0) break;
+        if (space) l.lines.emplace_back();
+        for (std::string& line : wrap_text(tk, paragraph, width, room)) l.lines.push_back(std::move(line));
+    }
+    // Centred where the message box stands, kept on the screen.
+    const int height = kNoticeOuterHeight + kNoticeLineHeight * static_cast<int>(l.lines.size());
+    const gfx::Rect screen = gfx::full_screen();
+    const int y1 = std::clamp((kMessageBox.y1 + kMessageBox.y2 - height) / 2, screen.y1 + 2, screen.y2 - 2 - height);
+    l.box = gfx::Rect(kMessageBox.x1, y1, kMessageBox.x2, y1 + height);
+    std::vector<int> widths;
+    int row = -kNoticeButtonGap;
+    for (const std::string& label : buttons) {
+        widths.push_back(std::max(kNoticeButtonWidth, text_width(tk, label) + 2 * text_width(tk, "  ")));
+        row += widths.back() + kNoticeButtonGap;
+    }
+    int x = (l.box.x1 + l.box.x2 - row) / 2;
+    for (const int w : widths) {
+        l.buttons.emplace_back(x, y1 + kNoticeTop, x + w, y1 + kNoticeTop + kNoticeButtonHeight);
+        x += w + kNoticeButtonGap;
+    }
+    return l;
+}
+
 // "Your Work Has Changed!": box, texts and buttons.
 const gfx::Rect kAskBox(4, 223, 378, 345);
 const gfx::Rect kAskFirstLine(34, 279, 210, 292);
@@ -109,6 +156,39 @@ int show_lines(ProgramToolkit& tk, std::span<const std::string> lines) {
     tk.kit.restore_rect(kMessageBox, saved);
     present(tk);
     return 0;
+}
+
+NoticeAnswer show_notice(ProgramToolkit& tk, std::span<const std::string> paragraphs,
+                         std::span<const std::string> buttons) {
+    if (!tk.kit.pointer().visible()) toolkit_start(tk);
+    const NoticeLayout l = lay_out_notice(tk, paragraphs, buttons);
+    std::vector<uint8_t> saved;
+    save_under(tk, l.box, saved, 2);
+    for (std::size_t i = 0; i < l.lines.size(); ++i) {
+        const int top = l.box.y2 - kNoticeTop - kNoticeLineHeight * static_cast<int>(i);
+        draw_label(tk, gfx::Rect(l.box.x1 + kNoticeMargin, top - kNoticeLineHeight, l.box.x2 - kNoticeMargin, top),
+                   l.lines[i]);
+    }
+    for (std::size_t i = 0; i < l.buttons.size(); ++i) {
+        frame_box(tk, l.buttons[i], 1);
+        draw_label(tk, l.buttons[i], buttons[i]);
+    }
+    NoticeAnswer answer;
+    modal_wait(tk, DialogInput{}, [&](const DialogEvent& e) {
+        if (e.right) return ModalStep::stay;
+        for (std::size_t i = 0; e.click && i < l.buttons.size(); ++i)
+            if (mouse_in(tk, l.buttons[i])) answer.button = static_cast<int>(i);
+        return ModalStep::ok;
+    });
+    tick(tk);
+    if (saved.empty()) {
+        erase_box(tk, l.box);
+        answer.screen_lost = true;
+        return answer;
+    }
+    tk.kit.restore_rect(l.box, saved);
+    present(tk);
+    return answer;
 }
 
 std::vector<std::string> wrap_text(ProgramToolkit& tk, std::string_view text, int width, int max_lines) {

@@ -38,6 +38,21 @@ int show_lines(ProgramToolkit& tk, std::span<const std::string> lines);
 // most max_lines of them; a text that needs more ends in "...".
 std::vector<std::string> wrap_text(ProgramToolkit& tk, std::string_view text, int width, int max_lines);
 
+// A box of the message box's width and as tall as its text needs, for what
+// a message of its own must say whole (a path, a device's reason): each
+// paragraph wrapped at spaces, an empty line before the next, over as many
+// lines as it takes (a word wider than a line is broken; past 20 lines the
+// text ends in "..."), and a row of buttons under it. A click on a button
+// picks it; any key, a left click elsewhere, a closed window or an ended
+// script pick the first, as "Drats!" closes a message box. Playback keeps
+// running.
+struct NoticeAnswer {
+    int button = 0;            // the index of the button picked
+    bool screen_lost = false;  // the screen under the box could not be saved: redraw the page
+};
+NoticeAnswer show_notice(ProgramToolkit& tk, std::span<const std::string> paragraphs,
+                         std::span<const std::string> buttons);
+
 // Asks before the work is lost. label is the third button's text ("Quit",
 // "Load" or "Load MIDI"). 1 = go on, 0 = do not. Unchanged work goes on at
 // once. "Save Work" (or S) closes the box and returns what save_work

@@ -1,6 +1,8 @@
 // The page loop.
 #include "shell/page.h"
 
+#include <utility>
+
 #include "toolkit/input.h"
 
 namespace kadenzo::ui {
@@ -10,6 +12,7 @@ Page::Page(ProgramToolkit& tk, PageId id, std::function<void()> answer_quit_requ
 
 PageId Page::run(PageId previous) {
     previous_ = previous;
+    leaving_ = kStay;
     tk_.ctx.settings.current_page = page_value(id_);
     tk_.page_redraw[page_value(id_)] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
     open();
@@ -22,11 +25,13 @@ PageId Page::run(PageId previous) {
 }
 
 NextPage Page::step() {
+    if (leaving_) return std::exchange(leaving_, kStay);
     if (quit_requested(tk_)) {
         on_quit_request();
         return kStay;
     }
     tick(tk_);
+    tk_.ctx.hooks.show_driver_notices(tk_.ctx);
     follow();
     if (poll_key(tk_)) {
         const int code = tk_.key_code;

@@ -60,6 +60,9 @@ protected:
 
     PageId previous() const { return previous_; }
     void answer_quit_request() const;
+    // The page is left for `next` at the next step: for what the page
+    // decides outside a key or a press (while it opens).
+    void leave_to(PageId next) { leaving_ = next; }
 
     ProgramToolkit& tk_;
 
@@ -67,6 +70,7 @@ private:
     const PageId id_;
     std::function<void()> answer_quit_request_;
     PageId previous_ = PageId::pattern;
+    NextPage leaving_;
 };
 
 }  // namespace kadenzo::ui

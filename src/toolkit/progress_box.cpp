@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/keys.h"
+#include "platform/platform.h"
 #include "toolkit/draw.h"
 #include "toolkit/input.h"
 
@@ -10,10 +12,15 @@ namespace kadenzo::ui {
 
 namespace {
 
-const gfx::Rect kBox(200, 135, 520, 215);
+const gfx::Rect kBox(200, 110, 520, 215);
 const gfx::Rect kTitle(210, 190, 510, 203);
 const gfx::Rect kBar(230, 163, 490, 179);
 const gfx::Rect kPercent(210, 144, 510, 157);
+const gfx::Rect kCancel(320, 118, 400, 135);
+// How often the input is looked at while the job runs: often enough for a
+// click to seem answered at once, seldom enough to cost the job nothing.
+constexpr std::chrono::milliseconds kLookEvery(30);
+constexpr int kPressedMs = 60;
 
 }  // namespace
 
@@ -21,10 +28,13 @@ ProgressBox::ProgressBox(Toolkit& tk, std::string title) : tk_(tk) {
     save_under(tk_, kBox, saved_, 2);
     draw_label(tk_, kTitle, title);
     frame_box(tk_, kBar, 1);
+    frame_box(tk_, kCancel, 1);
+    draw_label(tk_, kCancel, "Cancel");
     show(0, 1);
 }
 
 ProgressBox::~ProgressBox() {
+    settle_flash(tk_, true);
     if (!saved_.empty()) {
         tk_.kit.restore_rect(kBox, saved_);
     } else {
@@ -46,6 +56,30 @@ void ProgressBox::show(int64_t done, int64_t total) {
     if (filled > 0) fill_inside(tk_, gfx::Rect(kBar.x1, kBar.y1, kBar.x1 + filled + 1, kBar.y2), 1);
     draw_label(tk_, kPercent, std::to_string(percent) + "%");
     present(tk_);
+}
+
+bool ProgressBox::cancel_asked() {
+    if (cancelled_) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_look_) return false;
+    next_look_ = now + kLookEvery;
+    look_at_input();
+    return cancelled_;
+}
+
+// One pass without waiting: the platform takes what has arrived (a script
+// its next step), then the keys and the mouse are read.
+void ProgressBox::look_at_input() {
+    idle(tk_, 0);
+    if (quit_requested(tk_)) cancelled_ = true;
+    while (poll_key(tk_)) {
+        if (tk_.extended_key == 0 && tk_.key_code == platform::KEY_ESCAPE) cancelled_ = true;
+    }
+    if ((read_mouse(tk_) & platform::BUTTON_LEFT) == 0) return;
+    const bool on_cancel = mouse_in(tk_, kCancel) != 0;
+    if (on_cancel) flash_pressed(tk_, kCancel, kPressedMs);
+    wait_click(tk_);
+    if (on_cancel) cancelled_ = true;
 }
 
 }  // namespace kadenzo::ui

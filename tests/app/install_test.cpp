@@ -276,6 +276,25 @@ TEST_F(InstalledProgramTest, TheRenderUsesTheSettingsFolderFromAnyDirectory) {
     EXPECT_TRUE(fs::is_regular_file(settings() / "kadenzo.ibk"));
 }
 
+// Without a usable home (none at all, or a file in its place) there is no
+// settings folder, and the render, as the window does, takes the driver of
+// the data directory with the instrument bank beside it.
+TEST_F(InstalledProgramTest, WithoutAUsableHomeTheRenderTakesTheDataDirectorysDriverAndBank) {
+    fs::copy_file(*prefix_ / "share/kadenzo/defaults.kdz", work / "song.kdz");
+    std::ofstream(home / "a-file") << "not a folder";
+    for (const std::string& home_variable : {std::string(), (home / "a-file").string()}) {
+        SCOPED_TRACE("HOME=" + home_variable);
+        const ProgramRun r = run_program_within(
+            {(*prefix_ / "bin" / "kadenzo").string(), "--render-wav", "song.wav", "--pattern", "1", "song.kdz"},
+            work.string(), 60,
+            {"HOME=" + home_variable, "XDG_CONFIG_HOME=", "KADENZO_DATA_DIR=", "DISPLAY=", "WAYLAND_DISPLAY="});
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(r.output.find("instrument bank"), std::string::npos) << r.output;
+        EXPECT_GT(fs::file_size(work / "song.wav"), 44u * 1000);
+        fs::remove(work / "song.wav");
+    }
+}
+
 // A damaged kadenzo.sed in the settings folder is named in one line, and no
 // other directory's driver (here the data directory's monitor) takes its
 // place unnoticed: the program starts without a driver, on the interface page.

@@ -98,6 +98,35 @@ TEST_F(InterfaceRunTest, WithoutSoundTheUserPicksTheMonitorOnPageFiveAndPlays) {
     EXPECT_NE(log.find(" 99 24 71"), std::string::npos) << log;  // the rock beat's accented kick
 }
 
+// Started without a sound device where "Synthesizer to WAV File" is
+// listed: after message 4 a box gives the whole reason and the way to sound
+// without a sound card, and its button installs the WAV-file driver at
+// once; the program goes on to the pattern page, and a play is saved as
+// kadenzo-001.wav at 48 kHz.
+TEST_F(InterfaceRunTest, WithoutSoundOneClickInTheReasonBoxInstallsTheWavDriver) {
+    if (!fs::exists(kRunDir / "kadenzo.ibk")) GTEST_SKIP() << "no SoundFont installed";
+    fs::copy_file(kRunDir / "synth.drv", dir / "kadenzo.sed");
+    fs::copy_file(kRunDir / "wavfile.drv", dir / "wavfile.drv");
+    fs::copy_file(kRunDir / "kadenzo.ibk", dir / "kadenzo.ibk");
+    // The box: the reason on two lines, an empty one, the hint on three;
+    // its buttons at y 131..152, "Use Synthesizer to WAV File" at x 282..530.
+    const std::string s = script("wait 300\nkey Enter\nwait 200\n" + shot("box.png") + "click 400 141\nwait 300\n" +
+                                 shot("pattern.png") +
+                                 "key Space\nwait 600\nkey Space\nwait 300\nkey Enter\nwait 100\n");
+    const test::ProgramRun run =
+        test::run_program({kProgram, "--headless", "--script", s}, dir.string(), {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+
+    EXPECT_GT(ink("box.png", 180, 215, 540, 228), 100);   // the reason's first line
+    EXPECT_GT(ink("box.png", 180, 163, 540, 202), 300);   // the hint's three lines
+    EXPECT_GT(ink("pattern.png", 4, 331, 400, 344), 100);  // the pattern page's menu bar
+    std::ifstream wavfile(kRunDir / "wavfile.drv", std::ios::binary);
+    EXPECT_EQ(read("kadenzo.sed"), std::string(std::istreambuf_iterator<char>(wavfile), {}));
+    const std::string take = read("kadenzo-001.wav");
+    ASSERT_GT(take.size(), 44u);
+    EXPECT_EQ(take.substr(24, 4), std::string("\x80\xBB\x00\x00", 4));  // 48000
+}
+
 // Thru on ports 1 and 2, Send Start/Stop, Play On/Off on key 36 of channel
 // 10, External Control on, and last the input port 3; then a note on written
 // into the pipe is echoed to the thru ports and starts playback (with

@@ -13,6 +13,7 @@
 #include "platform/png_file.h"
 #include "platform/script.h"
 #include "run_program.h"
+#include "toolkit/draw.h"
 #include "shell/find_font.h"
 #include "toolkit/input.h"
 
@@ -114,6 +115,109 @@ TEST_F(MessagesTest, MessageBoxClosesOnAKeyOrALeftClickAnywhere) {
     script("key x\n");
     EXPECT_EQ(show_message(tk, 9), 0);
     EXPECT_EQ(pixels(), before);
+    std::filesystem::remove_all(dir);
+}
+
+// The notice box as the user sees it: its frame's top and bottom rows (on
+// the message box's left side) in a shot of it.
+struct NoticeFrame {
+    int y1 = -1;
+    int y2 = -1;
+};
+
+NoticeFrame notice_frame(const platform::Picture& shot) {
+    NoticeFrame f;
+    for (int y = 0; y < 348; ++y) {
+        const gfx::Rgb c = shot.at(169, 347 - y);
+        if (c.r != 0 || c.g != 0 || c.b != 0) continue;
+        if (f.y1 < 0) f.y1 = y;
+        f.y2 = y;
+    }
+    return f;
+}
+
+// A text longer than three lines (a long folder, a device's reason) is shown
+// whole: wrapped over as many lines as it needs, each where the box puts
+// its n-th line, with nothing cut; the box grows with it, and the screen
+// under it comes back.
+TEST_F(MessagesTest, ANoticeShowsItsWholeTextOverAsManyLinesAsItNeeds) {
+    const std::string dir = test::make_temp_dir();
+    const std::string text = "Saved kadenzo-001.wav in /home/ann/music/" + std::string(60, 'x') +
+                             "/drums and more drums/takes of the second evening session";
+    const std::vector<std::string> lines = wrap_text(tk, text, 362, 100);
+    ASSERT_GE(lines.size(), 4u);
+    auto without_spaces = [](std::string t) {
+        std::erase(t, ' ');
+        return t;
+    };
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    ASSERT_EQ(without_spaces(joined), without_spaces(text));  // the lines hold the whole text
+
+    paint_logical(tk.kit, gfx::Rect(150, 0, 570, 347), 15);  // white where the box's black side is looked for
+    const auto before = pixels();
+    script("move 700 340\nshot " + dir + "/notice.png\nkey Enter\n");
+    const std::string paragraphs[] = {text};
+    const std::string buttons[] = {"OK"};
+    const NoticeAnswer answer = show_notice(tk, paragraphs, buttons);
+    EXPECT_EQ(answer.button, 0);
+    EXPECT_FALSE(answer.screen_lost);
+    EXPECT_EQ(pixels(), before);
+
+    platform::Picture shot;
+    ASSERT_EQ(platform::read_png(dir + "/notice.png", shot), "");
+    const NoticeFrame frame = notice_frame(shot);
+    const int line_count = static_cast<int>(lines.size());
+    EXPECT_EQ(frame.y2 - frame.y1, 53 + 13 * line_count);  // the three-line box's 92, grown by 13 a line
+    // Each line drawn on its own where the box put it gives the same pixels.
+    for (int i = 0; i < line_count; ++i) {
+        const gfx::Rect r(179, frame.y2 - 28 - 13 * i, 541, frame.y2 - 15 - 13 * i);
+        draw_label(tk, r, lines[static_cast<std::size_t>(i)]);
+    }
+    present(tk);
+    const platform::Picture drawn = platform.picture();
+    int differing = 0;
+    for (int y = frame.y2 - 15 - 13 * (line_count - 1) - 13; y <= frame.y2 - 15; ++y)
+        for (int x = 179; x <= 541; ++x) {
+            const gfx::Rgb a = shot.at(x, 347 - y), b = drawn.at(x, 347 - y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    EXPECT_EQ(differing, 0);
+    std::filesystem::remove_all(dir);
+}
+
+// A click on a button picks it; any key, a click beside the buttons or an
+// ended script picks the first.
+TEST_F(MessagesTest, ANoticeTellsWhichButtonWasPicked) {
+    const std::string dir = test::make_temp_dir();
+    const std::string paragraphs[] = {"The reason.", "What to do about it."};
+    const std::string buttons[] = {"Drats!", "Use Synthesizer to WAV File"};
+    paint_logical(tk.kit, gfx::Rect(150, 0, 570, 347), 15);
+    script("shot " + dir + "/two.png\nkey Enter\n");
+    show_notice(tk, paragraphs, buttons);
+    platform::Picture shot;
+    ASSERT_EQ(platform::read_png(dir + "/two.png", shot), "");
+    const NoticeFrame frame = notice_frame(shot);
+    const int button_y = frame.y1 + 25;  // inside the row of buttons
+    const struct {
+        const char* what;
+        std::string script;
+        int button;
+    } cases[] = {
+        {"the second button", "click 450 " + std::to_string(button_y) + "\n", 1},
+        {"the first button", "click 235 " + std::to_string(button_y) + "\n", 0},
+        {"beside the buttons", "click 175 " + std::to_string(button_y) + "\n", 0},
+        {"a key", "key w\n", 0},
+        {"Escape", "key Esc\n", 0},
+        {"the end of the script", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        script(c.script);
+        const auto before = pixels();
+        EXPECT_EQ(show_notice(tk, paragraphs, buttons).button, c.button);
+        EXPECT_EQ(pixels(), before);
+    }
     std::filesystem::remove_all(dir);
 }
 

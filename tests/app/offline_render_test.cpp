@@ -345,9 +345,22 @@ TEST_F(OfflineRenderTest, TheBankAndItsSoundFontAreReadSafelyAndTheirFaultsNamed
 namespace kadenzo::test {
 namespace {
 
+// A box whose left side (x 169) runs from y1 to y2 in a shot: the notice
+// the program opens over a page (one line: 148..214).
+bool shows_box_side(const fs::path& png, int y1, int y2) {
+    platform::Picture p;
+    if (!platform::read_png(png.string(), p).empty()) return false;
+    for (int y = y1; y <= y2; ++y) {
+        const gfx::Rgb c = p.at(169, 347 - y);
+        if (c.r != 0 || c.g != 0 || c.b != 0) return false;
+    }
+    return true;
+}
+
 // "Save Audio File..." in the window writes what --render-wav writes for the
 // same document: the score from the score page, three bars of the current
-// pattern (with auto fill, drawn from the same seed) from the pattern page.
+// pattern (with auto fill, drawn from the same seed) from the pattern page;
+// each time a box then says "Saved NAME in FOLDER" until a key closes it.
 // The Files menu is opened by a click and the entry chosen by a click.
 TEST_F(OfflineRenderTest, SaveAudioFileWritesWhatRenderWavWrites) {
     ctx->settings.auto_fill_enabled = 1;
@@ -368,8 +381,9 @@ TEST_F(OfflineRenderTest, SaveAudioFileWritesWhatRenderWavWrites) {
     const std::string script =
         "click 40 337\nwait 100\nshot " + shots + "/menu.png\nclick 100 183\nwait 200\n"
         "click 276 121\ntype \"3\"\nkey Enter\ntype \"bars\"\nwait 100\nshot " + shots + "/dialog.png\n"
-        "key Enter\nwait 300\n"
-        "key Alt-F2\nwait 300\nclick 40 337\nwait 100\nclick 100 228\nwait 200\nkey Delete\ntype \"song\"\nkey Enter\nwait 300\n";
+        "key Enter\nwait 2000\nshot " + shots + "/saved.png\nkey Enter\nwait 200\n"
+        "key Alt-F2\nwait 300\nclick 40 337\nwait 100\nclick 100 228\nwait 200\nkey Delete\ntype \"song\"\nkey Enter\n"
+        "wait 2000\nkey Enter\nwait 100\n";
     std::ofstream(dir / "session.kds") << script;
     const ProgramRun run = render({"--headless", "--script", (dir / "session.kds").string(), "song.kdz"});
     ASSERT_EQ(run.exit_code, 0) << run.output;
@@ -381,6 +395,81 @@ TEST_F(OfflineRenderTest, SaveAudioFileWritesWhatRenderWavWrites) {
     const auto song = bytes_of(dir / "song.wav");
     EXPECT_GE(wav_frames(song), 3 * 2 * kRate);
     EXPECT_TRUE(song == bytes_of(dir / "song-cli.wav"));
+    EXPECT_TRUE(shows_box_side(dir / "shots" / "saved.png", 150, 212));
+}
+
+// "Save Audio File..." of 2000 bars (minutes of work) stopped from its
+// progress box, by Escape or by a click on "Cancel": the render ends there,
+// leaves no file nor a temporary one, and the dialog stays open for another
+// try. The box is shown with its Cancel button while it renders.
+TEST_F(OfflineRenderTest, SaveAudioFileCanBeCancelledFromItsProgressBox) {
+    ASSERT_TRUE(insert_note(*ctx, 0, 0, 0, 1, 0, false));
+    save("song.kdz");
+    fs::copy_file(kRunDir / "monitor.drv", dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    const struct {
+        const char* what;
+        const char* stop;
+    } cases[] = {{"Escape", "key Esc\n"}, {"a click on Cancel", "click 360 126\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path shots = make_temp_dir();
+        // The pattern page's Files menu, "Audio File...", 2000 bars into "long".
+        const std::string script =
+            "click 40 337\nwait 100\nclick 100 183\nwait 200\nclick 276 121\ntype \"2000\"\nkey Enter\n"
+            "type \"long\"\nwait 100\nkey Enter\nwait 500\nshot " + (shots / "rendering.png").string() + "\n" +
+            c.stop + "wait 300\nshot " + (shots / "stopped.png").string() + "\nkey Esc\nwait 100\n";
+        std::ofstream(dir / "session.kds") << script;
+        const ProgramRun run = render({"--headless", "--script", (dir / "session.kds").string(), "song.kdz"});
+        fs::remove(dir / "session.kds");
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_FALSE(fs::exists(dir / "long.wav"));
+        EXPECT_TRUE(temporaries(files(), "long.wav").empty());
+        platform::Picture rendering, stopped;
+        ASSERT_EQ(platform::read_png((shots / "rendering.png").string(), rendering), "");
+        ASSERT_EQ(platform::read_png((shots / "stopped.png").string(), stopped), "");
+        auto black = [](const platform::Picture& p, int x, int y) {
+            const gfx::Rgb k = p.at(x, 347 - y);
+            return k.r == 0 && k.g == 0 && k.b == 0;
+        };
+        EXPECT_TRUE(black(rendering, 320, 126) && black(rendering, 400, 126));  // the Cancel button's sides
+        EXPECT_TRUE(black(rendering, 200, 150));                                // the progress box's
+        EXPECT_FALSE(black(stopped, 200, 150));                                 // gone
+        EXPECT_TRUE(black(stopped, 300, 325));  // the dialog's title band: still open
+        fs::remove_all(shots);
+    }
+}
+
+// A termination signal during "Save Audio File..." stops the render at once:
+// its temporary file goes, no file is written, and the program ends in
+// order, long before the render could have finished.
+TEST_F(OfflineRenderTest, ASignalStopsSaveAudioFileAndTheProgramEnds) {
+    ASSERT_TRUE(insert_note(*ctx, 0, 0, 0, 1, 0, false));
+    save("song.kdz");
+    fs::copy_file(kRunDir / "monitor.drv", dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "session.kds")
+        << "click 40 337\nwait 100\nclick 100 183\nwait 200\nclick 276 121\ntype \"2000\"\nkey Enter\n"
+           "type \"long\"\nwait 100\nkey Enter\nwait 600000\n";
+    RunningProgram running =
+        start_program({kProgram, "--headless", "--script", (dir / "session.kds").string(), "song.kdz"}, dir.string());
+    for (int i = 0; i < 2000 && temporaries(files(), "long.wav").empty(); ++i) ::usleep(5000);
+    ASSERT_FALSE(temporaries(files(), "long.wav").empty()) << "the render never began";
+    ::kill(running.pid, SIGTERM);
+    finish_program(running);  // the script alone would run for ten minutes, the render for about one
+    EXPECT_FALSE(fs::exists(dir / "long.wav"));
+    EXPECT_TRUE(temporaries(files(), "long.wav").empty());
+}
+
+// A take of the WAV-file driver and a render of the same document are
+// written at one rate, the render's 48 kHz.
+TEST_F(OfflineRenderTest, ATakeAndARenderHaveOneRate) {
+    ASSERT_TRUE(insert_note(*ctx, 0, 0, 0, 1, 0, false));
+    save("song.kdz");
+    fs::copy_file(kRunDir / "wavfile.drv", dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "session.kds") << "key Space\nwait 500\nkey Space\nwait 300\n";
+    ASSERT_EQ(render({"--headless", "--script", (dir / "session.kds").string(), "song.kdz"}).exit_code, 0);
+    ASSERT_EQ(render({"--render-wav", "render.wav", "--pattern", "1", "song.kdz"}).exit_code, 0);
+    EXPECT_GT(wav_frames(bytes_of(dir / "kadenzo-001.wav")), 0);  // a 48 kHz header whose sizes add up
+    EXPECT_GT(wav_frames(bytes_of(dir / "render.wav")), 0);
 }
 
 }  // namespace

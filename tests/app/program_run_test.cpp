@@ -109,8 +109,9 @@ int peak(const std::vector<int16_t>& left, std::size_t from, std::size_t to) {
     return p;
 }
 
-// The same beat through the synthesizer recorded into kadenzo-001.wav: at tempo
-// 60 the four notes start one second apart, each where the sound rises.
+// The same beat through the synthesizer recorded into kadenzo-001.wav, at the
+// render's 48 kHz: at tempo 60 the four notes start one second apart, each
+// where the sound rises.
 TEST_F(ProgramRunTest, ABeatDrawnOnThePatternPageSoundsInTimeThroughTheSynthesizer) {
     if (!fs::exists(kRunDir / "kadenzo.ibk")) GTEST_SKIP() << "no SoundFont installed";
     fs::copy_file(kRunDir / "wavfile.drv", dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
@@ -128,15 +129,18 @@ TEST_F(ProgramRunTest, ABeatDrawnOnThePatternPageSoundsInTimeThroughTheSynthesiz
     std::vector<int16_t> left;
     for (std::size_t i = 44; i + 3 < bytes.size(); i += 4)
         left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
-    constexpr std::size_t kRate = 44100, kMs = kRate / 1000;
+    std::size_t rate = 0;  // from the header: the render's rate, 48 kHz
+    for (int i = 3; i >= 0; --i) rate = rate << 8 | static_cast<uint8_t>(bytes[24 + i]);
+    ASSERT_EQ(rate, 48000u);
+    const std::size_t ms = rate / 1000;
     std::size_t first = 0;
     while (first < left.size() && std::abs(int{left[first]}) < 64) ++first;
     ASSERT_LT(first, left.size()) << "silence";
     for (int beat = 1; beat < 4; ++beat) {
-        const std::size_t t = first + beat * kRate;
-        ASSERT_LT(t + 20 * kMs, left.size()) << "the recording ends before beat " << beat;
+        const std::size_t t = first + beat * rate;
+        ASSERT_LT(t + 20 * ms, left.size()) << "the recording ends before beat " << beat;
         // Quiet just before the beat's moment, loud within 5 ms after it.
-        EXPECT_GT(peak(left, t, t + 5 * kMs), 3 * peak(left, t - 40 * kMs, t - 2 * kMs)) << "beat " << beat;
+        EXPECT_GT(peak(left, t, t + 5 * ms), 3 * peak(left, t - 40 * ms, t - 2 * ms)) << "beat " << beat;
     }
 }
 
@@ -164,6 +168,58 @@ TEST_F(ProgramRunTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
     EXPECT_TRUE(read("work.kdz") == before);
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// A box over the pattern page, seen in a shot: the margin inside its left
+// side (x 174) is blank from y 155 to 205, where the grid has lines.
+bool box_over_grid(const platform::Picture& p) {
+    for (int y = 155; y <= 205; ++y) {
+        const gfx::Rgb c = p.at(174, 347 - y);
+        if (c.r != 0xFF || c.g != 0xFF || c.b != 0xFF) return false;
+    }
+    return true;
+}
+
+// A take that cannot be written (a file-size limit of 100 KiB, as `ulimit -f
+// 100`, reached with the second beat of a drawn one, a second into it) is
+// told at once: a box over the page while it still plays, and one line on
+// standard error with the file, its folder and the reason. Nothing is left
+// in the folder. A take that can be written ends in a box too, which says
+// where it went.
+TEST_F(ProgramRunTest, ATakeThatCannotBeWrittenIsToldAtOnceAndLeavesNothing) {
+    if (!fs::exists(kRunDir / "kadenzo.ibk")) GTEST_SKIP() << "no SoundFont installed";
+    fs::copy_file(kRunDir / "wavfile.drv", dir / "kadenzo.sed", fs::copy_options::overwrite_existing);
+    fs::copy_file(kRunDir / "kadenzo.ibk", dir / "kadenzo.ibk");
+    const std::string lost = script("key F1\nclick 125 273\nclick 358 273\nclick 241 247\nclick 474 247\n"
+                                    "key Space\nwait 2500\nshot " + (dir / "lost.png").string() +
+                                    "\nkey Esc\nwait 100\nkey Space\nwait 300\n");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    test::RunningProgram running = test::start_program({kProgram, "--headless", "--script", lost}, dir.string());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    const test::ProgramRun run = test::finish_program(running);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    const std::string folder = fs::canonical(dir).string();
+    const std::string line =
+        "kadenzo: the take is lost: can't write kadenzo-001.wav in " + folder + ": File too large.\n";
+    EXPECT_EQ(run.output.rfind(line, 0), 0u) << run.output;  // first, and once (the drawn beat goes to error.kdz)
+    EXPECT_EQ(run.output.find("take", line.size()), std::string::npos) << run.output;
+    EXPECT_TRUE(box_over_grid(picture("lost.png")));
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_NE(entry.path().extension(), ".wav") << entry.path();
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+
+    const std::string kept = script("key Space\nwait 600\nkey Space\nwait 300\nshot " + (dir / "saved.png").string() +
+                                    "\nkey Enter\nwait 100\n");
+    const test::ProgramRun second = test::run_program({kProgram, "--headless", "--script", kept}, dir.string());
+    EXPECT_EQ(second.exit_code, 0) << second.output;
+    EXPECT_EQ(second.output, "");
+    EXPECT_GT(fs::file_size(dir / "kadenzo-001.wav"), 44u);
+    EXPECT_TRUE(box_over_grid(picture("saved.png")));
 }
 
 // The reason the synthesizer did not open reaches standard error in one line,

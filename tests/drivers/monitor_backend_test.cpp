@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 class MonitorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        monitor_ = std::make_unique<MonitorBackend>(BackendOptions{dir_.path(), clock_.clock(), {}});
+        monitor_ = std::make_unique<MonitorBackend>(BackendOptions{dir_.path(), clock_.clock(), {}, {}});
     }
     std::vector<std::string> events() const {
         std::vector<std::string> lines;
@@ -199,7 +199,7 @@ TEST_F(MonitorTest, ALogPipeNeverBlocksAndItsReaderMayGoAway) {
 }
 
 TEST(MonitorBackend, UnwritableDirectoryFailsOpen) {
-    auto monitor = make_backend("monitor", {"/nonexistent/kadenzo", {}, {}});
+    auto monitor = make_backend("monitor", {"/nonexistent/kadenzo", {}, {}, {}});
     EXPECT_EQ(monitor->open(nullptr), 0);
     EXPECT_NE(monitor->last_error().find("kadenzo-midi.log"), std::string::npos);
 }

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 TEST(MonitorSendAllocations, SendsAllocateNothingAndEveryLineReachesTheLog) {
     TempDir dir;
     FakeClock clock;
-    MonitorBackend monitor(BackendOptions{dir.path(), clock.clock(), {}});
+    MonitorBackend monitor(BackendOptions{dir.path(), clock.clock(), {}, {}});
     ASSERT_EQ(::mkfifo((dir.path() / "kadenzo-midi.in").c_str(), 0600), 0);
     ASSERT_EQ(monitor.open(nullptr), 1);
 

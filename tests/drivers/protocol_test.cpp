@@ -17,7 +17,7 @@ TEST(BackendFactory, NamesWithoutABackEndNeverOpen) {
     // (The jack, alsa and serial back ends fail to open only without their
     // devices: their own tests cover that.)
     for (const char* name : {"", "nonesuch", "Monitor", "monitor ", "JACK", "serial2"}) {
-        auto backend = make_backend(name, {dir.path(), {}, {}});
+        auto backend = make_backend(name, {dir.path(), {}, {}, {}});
         ASSERT_TRUE(backend) << name;
         EXPECT_EQ(backend->open(nullptr), 0) << name;
         EXPECT_FALSE(backend->last_error().empty()) << name;

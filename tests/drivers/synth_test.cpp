@@ -82,7 +82,7 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << "no SoundFont installed";
         std::ofstream(dir_.path() / "kadenzo.ibk") << SOUNDFONT.string() << "\n";
-        wav_ = std::make_unique<WavfileBackend>(BackendOptions{dir_.path(), clock_.clock(), {}});
+        wav_ = std::make_unique<WavfileBackend>(BackendOptions{dir_.path(), clock_.clock(), {}, {}});
     }
     // Sends a note at `at_ns` after opening, as a sender a few ms late would.
     void note(int64_t at_ns, uint8_t status = 0x99, uint8_t key = 38) {
@@ -289,7 +289,7 @@ TEST_F(WavfileTest, TakesGoIntoTheRecordingsFolderElseIntoTheSettingsFolder) {
         if (std::string_view(c.what) == "a read-only folder" && ::geteuid() == 0) continue;  // root writes anywhere
         c.make();
         std::ofstream(dir_.path() / "kadenzo-001.wav") << "the user's";  // the settings folder's number 1 is taken
-        WavfileBackend wav(BackendOptions{dir_.path(), clock_.clock(), work});
+        WavfileBackend wav(BackendOptions{dir_.path(), clock_.clock(), work, {}});
         t0_ = clock_.now();
         ASSERT_EQ(wav.open(nullptr), 1);
         for (int take = 0; take < 2; ++take) {
@@ -335,6 +335,39 @@ TEST_F(WavfileTest, ANotePreviewedWhileStoppedDoesNotRingIntoTheTake) {
     const auto onset = first_sounding(w.left, 0);
     ASSERT_TRUE(onset);
     EXPECT_NEAR(static_cast<double>(*onset), static_cast<double>(first_note_frame), 64.0);
+}
+
+// Every take says where it went, once; a play that no folder can take says
+// at once that it is not recorded, and why. The bank is read beside the
+// driver file even when the settings folder is unusable.
+TEST_F(WavfileTest, EveryTakeSaysWhereItWentOrThatItIsLost) {
+    t0_ = clock_.now();
+    ASSERT_EQ(wav_->open(nullptr), 1);
+    EXPECT_TRUE(wav_->take_notices().empty());
+    for (int take = 0; take < 2; ++take) {
+        wav_->playing(true, t0_ + take * 1'000'000'000);
+        wav_->playing(false, t0_ + take * 1'000'000'000 + 100'000'000);
+    }
+    const std::vector<DriverNotice> saved = wav_->take_notices();
+    ASSERT_EQ(saved.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(saved[i].lost);
+        EXPECT_EQ(saved[i].text, "Saved kadenzo-00" + std::to_string(i + 1) + ".wav in " + dir_.path().string());
+    }
+    EXPECT_TRUE(wav_->take_notices().empty());  // each is told once
+
+    const std::filesystem::path not_a_folder = dir_.path() / "not-a-folder";
+    std::ofstream(not_a_folder) << "a file";
+    WavfileBackend nowhere(BackendOptions{not_a_folder, clock_.clock(), not_a_folder, dir_.path()});
+    ASSERT_EQ(nowhere.open(nullptr), 1) << nowhere.last_error();
+    nowhere.playing(true, t0_);
+    const std::vector<DriverNotice> lost = nowhere.take_notices();
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_TRUE(lost[0].lost);
+    const std::string says = "Sorry...this play isn't being recorded: can't record into " + not_a_folder.string();
+    EXPECT_EQ(lost[0].text.rfind(says, 0), 0u) << lost[0].text;
+    nowhere.playing(false, t0_ + 100'000'000);
+    EXPECT_TRUE(nowhere.take_notices().empty());  // nothing to save, nothing more to say
 }
 
 TEST(SynthRenderer, MelodicAndPercussionBanks) {
@@ -414,7 +447,7 @@ TEST(SynthBackends, MissingBankFailsOpen) {
     for (const Case& c : cases) {
         std::filesystem::remove(dir.path() / "kadenzo.ibk");
         if (c.bank) std::ofstream(dir.path() / "kadenzo.ibk") << *c.bank << "\n";
-        WavfileBackend wav({dir.path(), {}, {}});
+        WavfileBackend wav({dir.path(), {}, {}, {}});
         EXPECT_EQ(wav.open(nullptr), 0) << c.what;
         for (const std::string& part : c.reason)
             EXPECT_NE(wav.last_error().find(part), std::string::npos) << c.what << ": " << wav.last_error();
@@ -472,7 +505,7 @@ TEST(SynthBackend, OpensOrFailsCleanlyWithTheDefaultDriver) {
     TempDir dir;
     std::ofstream(dir.path() / "kadenzo.ibk") << SOUNDFONT.string() << "\n";
     AudioDriverEnv env(nullptr);
-    SynthBackend synth({dir.path(), {}, {}});
+    SynthBackend synth({dir.path(), {}, {}, {}});
     auto start = std::chrono::steady_clock::now();
     int opened = synth.open(nullptr);
     auto took = std::chrono::steady_clock::now() - start;

@@ -3,6 +3,8 @@
 // open, Cancel, and the page shown at start-up when nothing could be opened.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "interface_test_util.h"
 
 namespace kadenzo::iface::test {
@@ -208,6 +210,31 @@ TEST_F(InterfacePageTest, AtStartUpWithoutADriverTheMessageAndTheReasonShow) {
     EXPECT_EQ(ctx->drv.driver_ready, 0);
     EXPECT_EQ(page->reason(), "Monitor: no audio device");
     EXPECT_TRUE(std::filesystem::exists(file("message.png")));
+}
+
+// With "Synthesizer to WAV File" listed, a driver that does not open at
+// start-up brings a box with its whole reason, wrapped, and a button that
+// installs the WAV-file driver at once: the page is then left as after OK.
+TEST_F(InterfacePageTest, AtStartUpTheReasonBoxInstallsTheWavDriverWithOneClick) {
+    const std::filesystem::path soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (!std::filesystem::exists(soundfont)) GTEST_SKIP() << "no SoundFont installed";
+    std::ofstream(file("kadenzo.ibk")) << soundfont.string() << "\n";
+    put("wavfile.drv", {.home = "wavfile", .id = 8, .description = "Synthesizer to WAV File", .backend = "wavfile",
+                        .synth_kind = 1});
+    const std::string reason = "can't open the audio device: ALSA: Couldn't open audio device: Invalid argument";
+    pb->manager.open_failure = reason;
+    ctx->drv.driver_ready = -1;
+    // Message 4 first; then the box: "Monitor: <reason>" on two lines, an
+    // empty one, the hint on three, and its buttons at y 131..152 with
+    // "Use Synthesizer to WAV File" at x 282..530.
+    EXPECT_EQ(run("wait 50\nkey Enter\nwait 50\nshot " + file("box.png").string() + "\n" + click(400, 141)), 0);
+    EXPECT_EQ(page->reason(), "Monitor: " + reason);
+    EXPECT_TRUE(std::filesystem::exists(file("box.png")));
+    EXPECT_EQ(on_disk("kadenzo.sed").driver_id, 8);
+    EXPECT_FALSE(std::filesystem::exists(file("wavfile.drv")));
+    EXPECT_TRUE(std::filesystem::exists(file("recmon.drv")));
+    EXPECT_EQ(ctx->drv.driver_ready, 1);
+    EXPECT_EQ(active_id(), 8);
 }
 
 TEST_F(InterfacePageTest, OkWithoutAChoiceDoesNothing) {

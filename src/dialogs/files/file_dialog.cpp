@@ -181,8 +181,11 @@ Outcome FileDialog::act() {
     if (kind_ == FILE_SAVE_NOTEPAD) result = k_save_notepad(ctx_, name().c_str());
     std::string why = kCantWrite;
     if (kind_ == FILE_SAVE_AUDIO) {
-        why = services_.save_audio ? services_.save_audio(ctx_) : kCantWrite;
-        result = why.empty() ? 0 : 1;
+        AudioSaveResult audio;
+        if (services_.save_audio) audio = services_.save_audio(ctx_);
+        if (audio.outcome == AudioSaveResult::Outcome::cancelled) return stay(checked.redraw);
+        if (!audio.error.empty()) why = audio.error;
+        result = audio.outcome == AudioSaveResult::Outcome::written ? 0 : 1;
     }
     if (result != 0) {
         Outcome failure = failed(why);

@@ -24,6 +24,13 @@ inline constexpr int FILE_SELECT_MIDI = 8;
 // WAV file, through the services' renderer.
 inline constexpr int FILE_SAVE_AUDIO = 9;
 
+// What a render for "Save Audio File..." came to.
+struct AudioSaveResult {
+    enum class Outcome { written, failed, cancelled };
+    Outcome outcome = Outcome::failed;
+    std::string error;  // for failed: what went wrong, for the name field
+};
+
 // What the dialog needs from the layers above the files: each may be left
 // empty until the layer exists (a missing loader reads as a file that cannot
 // be read).
@@ -35,8 +42,9 @@ struct FileDialogServices {
     std::function<int(Context&, int target)> kit_load;
     // Opens and lists the MIDI file name: 0 opened, 1 not.
     std::function<int(Context&)> smf_open;
-    // Renders into the audio file name: "" when written, else what went wrong.
-    std::function<std::string(Context&)> save_audio;
+    // Renders into the audio file name; the renderer says where the file
+    // went. A cancelled render leaves the dialog open, as it was.
+    std::function<AudioSaveResult(Context&)> save_audio;
 };
 
 // Runs the dialog of the given kind: 1 when its action was carried out, 0

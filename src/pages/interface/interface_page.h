@@ -72,8 +72,10 @@ private:
     void open_page();
     bool key_leaves(int code, bool extended);
     bool ok();
+    bool install_selected();
     void cancel();
-    void show_message(int n);
+    bool show_message(int n, int failed_row);
+    int wav_driver_row() const;
     std::string failure_line(int row, const std::string& why) const;
     int reason_room();
     bool reason_fits();

@@ -5,6 +5,7 @@
 
 #include "pages/interface/interface_page_layout.h"
 #include "platform/keys.h"
+#include "engine/driver_header.h"
 #include "engine/interface_setup.h"
 #include "toolkit/input.h"
 #include "toolkit/menu_bar.h"
@@ -17,11 +18,11 @@ namespace {
 
 constexpr int kNotInstalled = 4;     // "Sorry...MIDI/Sound driver isn't installed."
 constexpr int kCantInitialize = 10;  // "Sorry...Can't initialize the selected"
-constexpr int kReasonBoxWidth = 360;
-constexpr const char* kWavDriverName = "Synthesizer to WAV File";
+constexpr const char* kWavBackend = "wavfile";  // "Synthesizer to WAV File"
 constexpr const char* kWavDriverHint =
     "No sound card? Use Synthesizer to WAV File: each play is saved as kadenzo-001.wav, kadenzo-002.wav, ... "
     "in the current folder.";
+constexpr const char* kUseWavDriver = "Use Synthesizer to WAV File";
 
 }  // namespace
 
@@ -34,7 +35,7 @@ void InterfacePage::open_page() {
     redraw(nullptr, -1);
     if (ctx().drv.driver_ready == -1) {
         ctx().drv.driver_ready = 0;
-        show_message(kNotInstalled);
+        if (show_message(kNotInstalled, list_.selected)) leave_to(previous());
     }
 }
 
@@ -48,9 +49,13 @@ bool InterfacePage::key_leaves(int code, bool extended) {
     return false;
 }
 
-// With no driver chosen, OK does nothing.
 bool InterfacePage::ok() {
     press_button(kAreaOk);
+    return install_selected();
+}
+
+// With no driver chosen, nothing happens.
+bool InterfacePage::install_selected() {
     const int row = list_.selected;
     if (!holds_driver(row)) return false;
     const std::filesystem::path& dir = services_.driver_dir;
@@ -69,7 +74,7 @@ bool InterfacePage::ok() {
     reason_ = failure_line(row, renamed ? pb_.manager.open_failure
                                         : listed_home_name(ctx(), row) + " is missing or holds another driver");
     draw_reason();
-    show_message(kCantInitialize);
+    if (show_message(kCantInitialize, row)) return true;
     draw_rows();
     ui::present(tk_);
     return false;
@@ -80,16 +85,39 @@ void InterfacePage::cancel() {
     if (reinstall_driver(list_, services_.driver_dir)) load_interface(ctx(), pb_.manager, services_.driver_dir);
 }
 
-// The numbered message; then, when the reason line had to cut the reason,
-// the whole reason in a box of its own, with the way to sound without a
-// sound card when the failed driver is not already the WAV-file one.
-void InterfacePage::show_message(int n) {
+// The numbered message; then the whole reason in a box of its own, wrapped
+// over as many lines as it needs, when the reason line had to cut it or when
+// the way to sound without a sound card can be offered: a driver other than
+// the WAV-file one failed, and that one is listed. Its button installs it
+// at once; true when it did (the page is then left as after OK).
+bool InterfacePage::show_message(int n, int failed_row) {
     if (ui::show_message(tk_, n) != 0) redraw(nullptr, -1);
-    if (reason_fits()) return;
-    std::vector<std::string> lines = ui::wrap_text(tk_, reason_, kReasonBoxWidth, 2);
-    if (reason_.find(kWavDriverName) == std::string::npos)
-        for (std::string& line : ui::wrap_text(tk_, kWavDriverHint, kReasonBoxWidth, 3)) lines.push_back(std::move(line));
-    if (ui::show_lines(tk_, lines) != 0) redraw(nullptr, -1);
+    const int wav_row = wav_driver_row();
+    const bool offer_wav = wav_row >= 0 && wav_row != failed_row;
+    if (reason_fits() && !offer_wav) return false;
+    std::vector<std::string> paragraphs{reason_};
+    std::vector<std::string> buttons{"Drats!"};
+    if (offer_wav) {
+        paragraphs.emplace_back(kWavDriverHint);
+        buttons.emplace_back(kUseWavDriver);
+    }
+    const ui::NoticeAnswer answer = ui::show_notice(tk_, paragraphs, buttons);
+    if (answer.screen_lost) redraw(nullptr, -1);
+    if (answer.button != 1) return false;
+    click_use(wav_row);
+    ui::present(tk_);
+    return install_selected();
+}
+
+// The row of the WAV-file driver (its file names the "wavfile" back end), -1 none.
+int InterfacePage::wav_driver_row() const {
+    const std::filesystem::path& dir = services_.driver_dir;
+    for (int row = 0; row < list_.count; ++row) {
+        if (!home_file_holds_row(tk_.ctx, row, dir)) continue;
+        const auto file = read_driver_file(dir / listed_home_name(tk_.ctx, row));
+        if (file && file->backend_name == kWavBackend) return row;
+    }
+    return -1;
 }
 
 // "<description>: <why>", naming the driver the reason is about.
