@@ -213,6 +213,7 @@ void Program::build_context() {
     hooks.graphics_off = [this](Context&) { close_graphics(); };
     hooks.emergency_handler = [this](Context& c, bool save) { emergency_save(c, save); };
     hooks.step_progress = [this](Context& c) { progress_step(c.lcg); };
+    hooks.action_done = [this](Context& c) { publish_work(c); };
     ctx = std::make_unique<Context>(std::move(hooks), static_cast<int16_t>(kit->max_colour()));
     ctx->search_path = startup.search_path;
     ctx->settings.debug = startup.debug ? 1 : 0;

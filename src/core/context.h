@@ -55,6 +55,9 @@ struct Hooks {
     std::function<void(int)> exit_program = [](int code) { std::exit(code); };
     // One step of the start-up progress blocks (39 of them while the context is built).
     std::function<void(Context&)> step_progress = [](Context&) {};
+    // A page has finished an action (it opened, or took a key or a press):
+    // nothing of the document is half changed.
+    std::function<void(Context&)> action_done = [](Context&) {};
 };
 
 struct Context {
