@@ -50,10 +50,14 @@ Program::Program(ProgramEnvironment environment) : env(std::move(environment)) {
     ignore_write_signals();
     // Before any other thread exists, so that every thread inherits the block.
     if (env.watch_signals)
-        signals = std::make_unique<SignalWatcher>([this](int signal_number) { platform.end_by_signal(signal_number); });
+        signals = std::make_unique<SignalWatcher>([this](int signal_number) {
+            platform.end_by_signal(signal_number);
+            end_guard.after_signal(signal_number);
+        });
 }
 
 Program::~Program() {
+    end_guard.close();  // a watcher still waiting for this program's end returns
     // Pages and playback refer to the toolkit and the context: they go first.
     for (auto& p : pages) p.reset();
     playback.reset();
@@ -131,6 +135,8 @@ void Program::answer_quit_request() {
 }
 
 void Program::quit_program() {
+    end_guard.page_loop_ends();
+    end_guard.settle_save();  // the work was saved, or given up when asked
     if (ctx && ctx->rt.playing) ctx->hooks.stop_playback(*ctx);  // no note left sounding
     release_playback();
     close_graphics();
@@ -140,9 +146,12 @@ void Program::quit_program() {
 }
 
 void Program::end_in_order(const std::string& why) {
+    end_guard.page_loop_ends();
     if (ctx && ctx->rt.playing) ctx->hooks.stop_playback(*ctx);
     if (ctx && ctx->settings.work_changed) {
+        end_guard.begin_save();
         const bool saved = save_error_file(*ctx);
+        end_guard.finish_save();
         std::printf("\n%s: %s\n", why.c_str(),
                     saved ? "your changed work has been saved in error.kdz."
                           : "your changed work could not be saved in error.kdz!");

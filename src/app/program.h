@@ -1,8 +1,9 @@
 // The program: everything that lives for the whole run, in the order it is
 // built (platform, graphics kit, context, toolkit, playback, pages), the
 // start-up that builds it, the page loop, and the ways the run ends: the
-// orderly quit, the emergency save after a fatal error, and the end in order
-// on a termination signal.
+// orderly quit (exit code 0), the emergency save after a fatal error and the
+// failed start-ups (exit code 1), and the end on a termination signal: in
+// order when the page loop answers, else by the signal watcher (end_guard.h).
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/end_guard.h"
 #include "app/program_platform.h"
 #include "app/signal_watcher.h"
 #include "app/title_screen.h"
@@ -109,7 +111,7 @@ public:
     // ended (nobody left to answer) ends the program in order.
     void answer_quit_request();
     // Stops the clock, releases the driver, closes the window, goes back to
-    // the start directory and ends with exit code 0.
+    // the start directory and ends with exit code 0 (a normal quit).
     [[noreturn]] void quit_program();
     // The end without a dialog: playback stopped, changed work saved in
     // error.kdz, then as quit_program. `why` opens the line that says so.
@@ -128,6 +130,8 @@ public:
     StartupState startup;
     // In building order; destroyed in the reverse order.
     ProgramPlatform platform;
+    // Before the watcher that waits in it.
+    EndGuard end_guard;
     std::unique_ptr<SignalWatcher> signals;
     gfx::Font title_font;
     gfx::Font ui_font;
@@ -177,6 +181,9 @@ private:
 
     // The ends (program_end.cpp).
     void emergency_save(Context& c, bool save);
+    // The work as it stands after an action, for an end the page loop
+    // cannot answer.
+    void publish_work(const Context& c);
     void release_playback();
     void close_graphics();
     bool save_error_file(Context& c);

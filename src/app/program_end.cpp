@@ -8,7 +8,9 @@
 
 #include "app/driver_notices.h"
 #include "app/program.h"
+#include "formats/document_convert.h"
 #include "formats/document_file.h"
+#include "formats/document_writer.h"
 #include "engine/clock_engine.h"
 #include "engine/interface_setup.h"
 #include "toolkit/input.h"
@@ -44,14 +46,32 @@ bool Program::save_error_file(Context& c) {
 }
 
 void Program::emergency_save(Context& c, bool save) {
+    end_guard.page_loop_ends();
     if (save) {
+        end_guard.begin_save();
         std::printf("\nAvailable Memory: %u\n", available_memory());
         print_support_notice();
         std::fflush(stdout);
         if (!save_error_file(c)) std::printf("Sorry...error.kdz could not be written.\n");
         std::fflush(stdout);
+        end_guard.finish_save();
+    } else {
+        end_guard.settle_save();
     }
     release_playback();
+}
+
+void Program::publish_work(const Context& c) {
+    if (!c.settings.work_changed) {
+        end_guard.publish_work(nullptr);
+        return;
+    }
+    try {
+        const auto doc = std::make_unique<DocumentFile>(capture_document(c));
+        end_guard.publish_work(std::make_shared<const std::vector<uint8_t>>(write_document(*doc)));
+    } catch (const std::bad_alloc&) {
+        // The last copy stays: short of memory now, maybe not at the end.
+    }
 }
 
 void Program::release_playback() {
@@ -80,6 +100,7 @@ void Program::close_graphics() {
 }
 
 void Program::exit(int code) {
+    end_guard.exiting();
     std::fflush(stdout);
     if (env.exit_program) env.exit_program(code);
     std::exit(code);

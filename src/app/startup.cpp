@@ -174,7 +174,8 @@ void Program::choose_devices() {
 }
 
 // Steps 5.1, 5.5 and 5.6: the window (or the headless platform) for the
-// device; without a display, the one line that names the reason.
+// device; without a display, the one line that names the reason, and a
+// failed run's exit code.
 void Program::start_device() {
     platform::PlatformStart start =
         platform::start_platform(startup.platform_options, startup.mode.width, startup.mode.height);
@@ -205,10 +206,11 @@ void Program::load_font_or_end(const std::string& name, gfx::Font& font) {
     close_graphics();
     std::printf("\nKadenzo can't find its font file: %s\n", name.c_str());
     std::printf("Please see the Installation Guide for details.\n\n");
-    exit(0);
+    exit(1);
 }
 
-// Step 7: the title box; the progress blocks start with the first step.
+// Step 7: the title box; the progress blocks start with the first step. A
+// missing font ends a run that failed (exit code 1).
 void Program::show_title() {
     load_font_or_end(font_name("kdz001"), title_font);
     load_font_or_end(font_name("qav001"), ui_font);
@@ -233,6 +235,7 @@ void Program::build_context() {
     hooks.graphics_off = [this](Context&) { close_graphics(); };
     hooks.emergency_handler = [this](Context& c, bool save) { emergency_save(c, save); };
     hooks.step_progress = [this](Context& c) { progress_step(c.lcg); };
+    hooks.action_done = [this](Context& c) { publish_work(c); };
     ctx = std::make_unique<Context>(std::move(hooks), static_cast<int16_t>(kit->max_colour()));
     ctx->search_path = startup.search_path;
     ctx->settings.debug = startup.debug ? 1 : 0;
@@ -390,7 +393,7 @@ void Program::finish_start_up() {
 void Program::fatal_at_start(const char* message) {
     close_graphics();
     std::printf("FATAL Error: %s\n", message);
-    exit(0);
+    exit(1);
 }
 
 }  // namespace kadenzo

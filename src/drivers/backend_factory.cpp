@@ -17,10 +17,9 @@ namespace kadenzo::drivers {
 
 namespace {
 
-// A driver file naming a back end that does not exist loads, but never opens.
-class MissingBackend final : public DriverBackend {
+class RefusingBackend final : public DriverBackend {
 public:
-    explicit MissingBackend(std::string reason) : reason_(std::move(reason)) {}
+    explicit RefusingBackend(std::string reason) : reason_(std::move(reason)) {}
     int open(const void*) override { return 0; }
     int close() override { return 1; }
     int send_byte(uint8_t, uint16_t, int64_t) override { return 0; }
@@ -46,6 +45,10 @@ void drop_alsa_error(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
+std::unique_ptr<DriverBackend> make_refusing_backend(std::string reason) {
+    return std::make_unique<RefusingBackend>(std::move(reason));
+}
+
 int64_t steady_now_ns() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -62,7 +65,8 @@ std::unique_ptr<DriverBackend> make_backend(std::string_view name, const Backend
     if (name == "jack") return std::make_unique<JackBackend>(options);
     if (name == "alsa") return std::make_unique<AlsaBackend>(options);
     if (name == "serial") return std::make_unique<SerialBackend>(options);
-    return std::make_unique<MissingBackend>("unknown driver back end \"" + std::string(name) + "\"");
+    // A driver file naming a back end that does not exist loads, but never opens.
+    return make_refusing_backend("unknown driver back end \"" + std::string(name) + "\"");
 }
 
 }  // namespace kadenzo::drivers

@@ -3,6 +3,7 @@
 // Back ends are created by name (the name stored after a driver file's header).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -121,7 +122,25 @@ public:
     // Not a function code: the notices since the last call, oldest first.
     // The page loop asks between its steps; a back end keeps them until then.
     virtual std::vector<DriverNotice> take_notices() { return {}; }
+
+    // DRV_OPEN waits for a device or its server only a few seconds (the
+    // manager's deadline). A back end whose open goes on with slow work of
+    // its own once the device has answered (reading a SoundFont) says so,
+    // and that open is then waited for to its end.
+    void expect_answer() { answered_.store(false); }
+    bool answered() const { return answered_.load(); }
+
+protected:
+    void device_answered() { answered_.store(true); }
+
+private:
+    std::atomic<bool> answered_{false};
 };
+
+// A back end that never opens and gives `reason` as its last error: for a
+// driver file naming a back end this build does not have, and for a driver
+// whose device did not answer its open in time.
+std::unique_ptr<DriverBackend> make_refusing_backend(std::string reason);
 
 // The back end of that name: "synth", "wavfile", "monitor", "jack", "alsa" or
 // "serial". Any other name gives a back end whose DRV_OPEN fails.

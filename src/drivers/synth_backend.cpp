@@ -32,6 +32,7 @@ int SynthBackend::open(const void*) {
     if (open_) return 1;
     error_.clear();
     if (!open_device()) return 0;
+    device_answered();  // what follows is reading the SoundFont
     std::string error;
     const std::filesystem::path bank = bank_file(options_);
     auto font = read_bank_file(bank, error);

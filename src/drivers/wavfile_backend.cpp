@@ -36,6 +36,7 @@ std::filesystem::path WavfileBackend::take_path(const std::filesystem::path& dir
 }
 
 int WavfileBackend::open(const void*) {
+    device_answered();  // no device: the open only reads the SoundFont
     std::lock_guard lock(mutex_);
     if (renderer_) return 1;
     error_.clear();

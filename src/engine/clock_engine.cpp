@@ -12,8 +12,6 @@ namespace kadenzo {
 
 namespace {
 
-constexpr int64_t kNsPerMinute = 60'000'000'000;
-
 // Configures the timer for the current tempo and timebase; the thread's
 // pace follows only a rate the timer accepted.
 bool configure_for_tempo(ClockEngine& engine, const Context& ctx) {

@@ -17,6 +17,9 @@ namespace kadenzo {
 
 struct Context;
 
+// The clock thread's timeline counts in these: a rate is counts per minute.
+inline constexpr int64_t kNsPerMinute = 60'000'000'000;
+
 // Sends one byte through the active driver to the ports of the mask, placed
 // at due_ns (steady clock); it repeats the send until the driver accepts it.
 using ClockSend = std::function<void(uint8_t byte, uint16_t port_mask, int64_t due_ns)>;

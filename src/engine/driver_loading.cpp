@@ -113,6 +113,7 @@ int DriverManager::drv_load(const InterfaceDriver& record, const fs::path& direc
         if (slot.id != 0) continue;
         slot.id = header.driver_id;
         slot.backend = std::move(backend);
+        slot.backend_name = backend_name;
         slot.stalled = false;
         ++count_;
         return DRV_LOADED;

@@ -10,7 +10,8 @@ namespace kadenzo {
 
 using drivers::DriverBackend;
 
-DriverManager::DriverManager(DriverManagerOptions options) : options_(std::move(options)) {
+DriverManager::DriverManager(DriverManagerOptions options)
+    : options_(std::move(options)), unanswered_(make_unanswered_opens()) {
     if (!options_.clock) options_.clock = drivers::steady_now_ns;
     if (!options_.factory) options_.factory = drivers::make_backend;
     if (options_.send_attempts < 1) options_.send_attempts = 1;
@@ -37,6 +38,7 @@ int DriverManager::drv_unload(uint16_t id) {
         Slot* slot = find(id);
         if (!slot) return 0;
         gone = std::move(slot->backend);
+        slot->backend_name.clear();
         slot->id = 0;
         slot->stalled = false;
         --count_;
@@ -74,6 +76,7 @@ void DriverManager::clear_table() {
     for (Slot& slot : slots_) {
         slot.id = 0;
         slot.backend.reset();
+        slot.backend_name.clear();
         slot.stalled = false;
     }
     count_ = 0;
@@ -124,10 +127,6 @@ int DriverManager::send_to(uint16_t id, Send send) {
         first = false;
     }
     return result;
-}
-
-int DriverManager::drv_open(uint16_t id, const void* params) {
-    return call(id, [&](DriverBackend& b) { return b.open(params); });
 }
 
 int DriverManager::drv_send_byte(uint16_t id, uint8_t byte, uint16_t port_mask, int64_t due_ns) {

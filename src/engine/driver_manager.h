@@ -54,7 +54,14 @@ struct DriverManagerOptions {
     // again, so a dead device cannot stall playback on every note.
     int send_attempts = 100;
     int64_t retry_pause_ns = 100'000;
+    // How long DRV_OPEN waits for the device or its server to answer (an
+    // audio server whose session manager has gone never does); then the
+    // driver has not opened, "the audio server did not answer".
+    int64_t open_deadline_ns = 5'000'000'000;
 };
+
+// Why a driver did not open when its device did not answer in time.
+inline constexpr const char* kNoAnswerReason = "the audio server did not answer";
 
 // The program keeps one manager beside its Context, built after the Context
 // so that it is destroyed first: input callbacks of loaded drivers refer to
@@ -85,6 +92,11 @@ public:
     // driver for the sends and thru only; elsewhere it is no driver (result 0).
     // Sends are repeated here until accepted (see the options): callers send
     // once. A send's due time defaults to the held send time.
+    // DRV_OPEN runs on a thread of its own and is waited for up to the
+    // deadline (options). An open that has not answered by then is left to
+    // finish on that thread, which then closes and destroys the back end;
+    // the driver stays in the table as one that refuses to open, with the
+    // reason, and no other driver of that back end opens while it waits.
     int drv_open(uint16_t id, const void* params);
     int drv_send_byte(uint16_t id, uint8_t byte, uint16_t port_mask,
                       int64_t due_ns = kHeldSendTime);
@@ -147,6 +159,7 @@ private:
     struct Slot {
         uint16_t id = 0;  // 0 = free
         std::unique_ptr<drivers::DriverBackend> backend;
+        std::string backend_name;  // as the driver file names it
         std::atomic<bool> stalled{false};  // dropped its last send
     };
 
@@ -162,6 +175,13 @@ private:
     template <class Fn>
     int call(uint16_t id, Fn fn);
     void clear_table();
+    // The back end of a slot replaced by one that refuses to open with the
+    // reason; the old one is handed to `keep` (the open that did not answer).
+    void refuse_opens(uint16_t id, const std::string& reason,
+                      std::unique_ptr<drivers::DriverBackend>* keep = nullptr);
+
+    struct UnansweredOpens;
+    static std::shared_ptr<UnansweredOpens> make_unanswered_opens();
 
     DriverManagerOptions options_;
     // Shared by every call into a driver (foreground, clock thread, input
@@ -177,6 +197,9 @@ private:
     std::vector<drivers::DriverNotice> unloaded_notices_;  // told by drivers as they closed
     std::atomic<uint64_t> dropped_sends_{0};
     std::atomic<uint64_t> dropped_input_{0};
+    // The opens that did not answer in time, by back-end name: shared with
+    // their threads, which may outlive the manager.
+    std::shared_ptr<UnansweredOpens> unanswered_;
 };
 
 // Holds a send time for one scope (the sends of one playback division).

@@ -11,7 +11,6 @@ namespace kadenzo {
 
 namespace {
 
-constexpr int64_t kNsPerMinute = 60'000'000'000;
 constexpr uint8_t MIDI_CLOCK = 0xF8;
 constexpr uint8_t MIDI_START = 0xFA;
 constexpr uint8_t MIDI_STOP = 0xFC;

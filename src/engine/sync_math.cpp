@@ -8,7 +8,7 @@ namespace kadenzo {
 
 namespace {
 
-constexpr double kNsPerMinute = 60e9;
+constexpr double kMinuteNs = 60e9;
 // The period of a count is kept in 1/65536 ns: a fractional tempo then
 // counts without a drift worth naming, and count x period stays in range.
 constexpr int64_t kPeriodDen = 65536;
@@ -18,12 +18,12 @@ double safe_tempo(double bpm) { return bpm > 1.0 ? bpm : 1.0; }
 }  // namespace
 
 int64_t beat_time_ns(const BeatPoint& point, double beat) {
-    const double ns_per_beat = kNsPerMinute / safe_tempo(point.tempo_bpm);
+    const double ns_per_beat = kMinuteNs / safe_tempo(point.tempo_bpm);
     return point.at_ns + std::llround((beat - point.beat) * ns_per_beat);
 }
 
 double beat_at_ns(const BeatPoint& point, int64_t ns) {
-    return point.beat + static_cast<double>(ns - point.at_ns) * safe_tempo(point.tempo_bpm) / kNsPerMinute;
+    return point.beat + static_cast<double>(ns - point.at_ns) * safe_tempo(point.tempo_bpm) / kMinuteNs;
 }
 
 double next_downbeat(double beat, double quantum, double grace) {
@@ -34,7 +34,7 @@ double next_downbeat(double beat, double quantum, double grace) {
 }
 
 CountTimeline grid_timeline(const BeatPoint& point, double anchor_beat, uint64_t anchor_count, int ppqn) {
-    const double period_ns = kNsPerMinute / (safe_tempo(point.tempo_bpm) * std::max(ppqn, 1));
+    const double period_ns = kMinuteNs / (safe_tempo(point.tempo_bpm) * std::max(ppqn, 1));
     CountTimeline t;
     t.period_den = kPeriodDen;
     t.period_num_ns = std::max<int64_t>(1, std::llround(period_ns * kPeriodDen));

@@ -59,6 +59,9 @@ struct Hooks {
     // saved, or lost and why). The page loop calls it between its steps,
     // where a box may open over the page.
     std::function<void(Context&)> show_driver_notices = [](Context&) {};
+    // A page has finished an action (it opened, or took a key or a press):
+    // nothing of the document is half changed.
+    std::function<void(Context&)> action_done = [](Context&) {};
 };
 
 struct Context {

@@ -16,8 +16,8 @@ void fatal(Context& ctx, const char* message, bool save) {
     std::printf("FATAL Error: %s\n", message);
     std::fflush(stdout);
     if (first && ctx.hooks.emergency_handler) ctx.hooks.emergency_handler(ctx, save);
-    if (ctx.hooks.exit_program) ctx.hooks.exit_program(0);
-    std::exit(0);  // an exit hook that returned must not let fatal return
+    if (ctx.hooks.exit_program) ctx.hooks.exit_program(1);
+    std::exit(1);  // an exit hook that returned must not let fatal return
 }
 
 }  // namespace kadenzo

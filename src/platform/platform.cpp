@@ -18,6 +18,7 @@ PlatformStart start_platform(const PlatformOptions& options, int width, int heig
         WindowOpen window = open_window_platform(width, height);
         start.platform = std::move(window.platform);
         start.message = window.error;
+        if (!start.platform) start.exit_code = 1;
         return start;
     }
     auto headless = std::make_unique<HeadlessPlatform>(width, height);

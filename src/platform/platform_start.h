@@ -14,7 +14,7 @@ struct PlatformStart {
     std::unique_ptr<Platform> platform;  // null when the program cannot start
     HeadlessPlatform* headless = nullptr;  // the same object, in a headless run
     // When `platform` is null: the one line to print, and the exit code (2
-    // for a bad script or option, 0 when no display could be opened).
+    // for a bad script or option, 1 when no display could be opened).
     std::string message;
     int exit_code = 0;
 };

@@ -17,6 +17,7 @@ PageId Page::run(PageId previous) {
     tk_.page_redraw[page_value(id_)] = [this](const gfx::Rect* rect, int flags) { redraw(rect, flags); };
     open();
     after_input(false);
+    tk_.host.action_done();
     NextPage next;
     while (!(next = step())) {
     }
@@ -36,15 +37,20 @@ NextPage Page::step() {
     if (poll_key(tk_)) {
         const int code = tk_.key_code;
         const bool extended = tk_.extended_key != 0;
-        if (take_key(code, extended)) return kStay;
+        if (take_key(code, extended)) {
+            tk_.host.action_done();  // an undo or a redo
+            return kStay;
+        }
         const bool typing = typing_key(code, extended);
         const NextPage next = on_key(code, extended);
         after_input(typing);
+        tk_.host.action_done();
         return next;
     }
     if (const int buttons = read_mouse(tk_); buttons != 0) {
         const NextPage next = on_mouse(buttons);
         after_input(false);
+        tk_.host.action_done();
         return next;
     }
     on_idle();

@@ -4,6 +4,9 @@
 // otherwise the tick runs, the page follows what changed behind it (the
 // playback, MIDI input), and a key, else a mouse press, else an idle pass is
 // taken. Editing pages add undo keys and undo steps through the input hooks.
+// After the opening and after every key or press the host hears that an
+// action is done (the program keeps a copy of the work for an end it cannot
+// answer).
 #pragma once
 
 #include <functional>

@@ -15,5 +15,6 @@ bool ContextHost::playing() const { return ctx_.rt.playing != 0; }
 void ContextHost::stop_playback() { ctx_.hooks.stop_playback(ctx_); }
 void ContextHost::fatal(const char* message) { kadenzo::fatal(ctx_, message, true); }
 int16_t& ContextHost::critical_error() { return ctx_.settings.critical_error; }
+void ContextHost::action_done() { ctx_.hooks.action_done(ctx_); }
 
 }  // namespace kadenzo::ui

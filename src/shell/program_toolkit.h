@@ -30,6 +30,7 @@ public:
     void stop_playback() override;
     [[noreturn]] void fatal(const char* message) override;
     int16_t& critical_error() override;
+    void action_done() override;
 
 private:
     Context& ctx_;

@@ -31,6 +31,9 @@ public:
     // The word the file selector raises when a directory cannot be read (1,
     // then 2 once reported); the file dialogs test and reset it.
     virtual int16_t& critical_error() = 0;
+    // The page loop has finished an action (a page opened, or took a key or
+    // a press): nothing the user edits is half changed now.
+    virtual void action_done() {}
 
 protected:
     ~Host() = default;

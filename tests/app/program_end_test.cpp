@@ -88,7 +88,7 @@ TEST_F(ProgramTest, FatalWithTheSaveFlagWritesALoadableErrorFileAndWithoutItNoth
             code = e.code;
         }
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, 1);
         expect_released(*program, dir);
         EXPECT_FALSE(program->platform.is_open());  // the window closed before the message
         if (save) {

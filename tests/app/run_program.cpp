@@ -62,6 +62,10 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::string& 
 ProgramRun run_program_within(const std::vector<std::string>& args, const std::string& working_dir, int seconds,
                               const std::vector<std::string>& environment) {
     RunningProgram running = start_program(args, working_dir, environment);
+    return finish_program_within(running, seconds);
+}
+
+ProgramRun finish_program_within(RunningProgram& running, int seconds) {
     const pid_t pid = running.pid;
     std::mutex mutex;
     std::condition_variable ended;

@@ -32,6 +32,8 @@ RunningProgram start_program(const std::vector<std::string>& args, const std::st
                              const std::vector<std::string>& environment = {});
 // Reads the output to its end and waits for the exit.
 ProgramRun finish_program(RunningProgram& running);
+// The same, killed (and timed_out set) when it has not ended within `seconds`.
+ProgramRun finish_program_within(RunningProgram& running, int seconds);
 
 // A fresh empty directory under the system's temporary directory.
 std::string make_temp_dir();

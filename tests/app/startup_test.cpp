@@ -109,7 +109,7 @@ TEST_F(ProgramTest, FontsAreFoundAlongTheFirstSixEntriesOfPath) {
             EXPECT_NE(first.find("_1"), std::string::npos);  // in the order PATH gives them
             EXPECT_NE(std::string(s.dirs[s.count - 1].data()).find("_" + std::to_string(s.count)), std::string::npos);
         } else {
-            EXPECT_EQ(code, 0);
+            EXPECT_EQ(code, 1);
             EXPECT_EQ(out, "\nKadenzo can't find its font file: kdz001a.fnt\nPlease see the Installation Guide for details.\n\n");
         }
         program.reset();

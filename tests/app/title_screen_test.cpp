@@ -128,7 +128,7 @@ TEST(TitleScreen, MissingFontEndsWithItsMessage) {
     std::string script = write_script(dir, "quit\n");
     test::ProgramRun run = test::run_program({kProgram, "--headless", "--script", script}, dir,
                                              {"KADENZO_DATA_DIR=" + dir, "PATH=" + dir});
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.output,
               "\nKadenzo can't find its font file: kdz001a.fnt\n"
               "Please see the Installation Guide for details.\n\n");

@@ -1,4 +1,5 @@
-// The fatal-error exit: leave graphics, print, emergency handler, exit code 0.
+// The fatal-error exit: leave graphics, print, emergency handler, exit code 1
+// (a run that ends this way has failed).
 #include "model/fatal.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 namespace kadenzo {
 namespace {
 
-TEST(Fatal, LeavesGraphicsPrintsSavesAndExitsWithZero) {
+TEST(Fatal, LeavesGraphicsPrintsSavesAndExitsWithOne) {
     for (bool save : {true, false}) {
         auto ctx = test::make_context();
         std::string calls;
@@ -27,7 +28,7 @@ TEST(Fatal, LeavesGraphicsPrintsSavesAndExitsWithZero) {
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   "FATAL Error: Out of memory: [meterbox.c: n_name]\n");
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, 1);
         EXPECT_EQ(calls, save ? "graphics_off save " : "graphics_off nosave ");
     }
 }
@@ -46,13 +47,13 @@ TEST(Fatal, AFailureInsideTheEmergencySaveDoesNotSaveAgain) {
     EXPECT_EQ(saves, 1);
 }
 
-TEST(FatalDeathTest, EndsTheProcessWithCodeZeroByDefault) {
+TEST(FatalDeathTest, EndsTheProcessWithCodeOneByDefault) {
     EXPECT_EXIT(
         {
             Context ctx;
             fatal(ctx, "Program Flaw: k_getnoteptr()", false);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(NoteStoreTest, NoteAtOutsideTheListIsAProgramFlaw) {
         note_at(*ctx, 4, 1);
         ADD_FAILURE() << "note_at returned";
     } catch (const test::ExitCalled& e) {
-        EXPECT_EQ(e.code, 0);
+        EXPECT_EQ(e.code, 1);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "FATAL Error: Program Flaw: k_getnoteptr()\n");
     EXPECT_TRUE(saved);

@@ -1,10 +1,15 @@
 // The driver manager on its own: scanning a directory, the results of
 // drv_load, dispatch by id (id 0 only where it is allowed), the due time every
-// send carries, and the bounded repetition of refused sends.
+// send carries, the bounded repetition of refused sends, and the deadline of
+// an open whose device does not answer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "manager_test_util.h"
 
@@ -244,6 +249,128 @@ TEST_F(Manager, AFullTableRefusesTheFiftyFirst) {
         EXPECT_EQ(manager_.drv_load(record_for(file(name), id), {}, block), expected) << id;
     }
     EXPECT_EQ(manager_.loaded_count(), kLoadedDriverSlots);
+}
+
+// A device whose open waits until the test lets it answer; shared by its
+// back ends, which may outlive the manager's hold on them.
+struct SlowDevice {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool answers_first = false;  // the device answers, then the open goes on with its own work
+    bool released = false;
+    int opens = 0;
+    int closes = 0;
+    int destroyed = 0;
+
+    void release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    // Waits (at most half a minute, against a hang) for `n` back ends gone.
+    bool destroyed_at_least(int n) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return destroyed >= n; });
+    }
+};
+
+class SlowBackend final : public drivers::DriverBackend {
+public:
+    explicit SlowBackend(std::shared_ptr<SlowDevice> device) : device_(std::move(device)) {}
+    ~SlowBackend() override {
+        std::lock_guard lock(device_->mutex);
+        ++device_->destroyed;
+        device_->changed.notify_all();
+    }
+    int open(const void*) override {
+        if (device_->answers_first) device_answered();
+        std::unique_lock lock(device_->mutex);
+        ++device_->opens;
+        device_->changed.wait(lock, [&] { return device_->released; });
+        return 1;
+    }
+    int close() override {
+        std::lock_guard lock(device_->mutex);
+        ++device_->closes;
+        return 1;
+    }
+    int send_byte(uint8_t, uint16_t, int64_t) override { return 1; }
+    int send_2(uint8_t, uint8_t, uint16_t, int64_t) override { return 1; }
+    int send_3(uint8_t, uint8_t, uint8_t, uint8_t, int64_t) override { return 1; }
+    int read(uint8_t*, int, uint8_t) override { return 0; }
+    int input_on(drivers::InputCallback, uint8_t, uint8_t) override { return 1; }
+    int load_bank(const std::filesystem::path&) override { return 1; }
+    int set_hardware(int, int) override { return 1; }
+    int set_special(int, const uint8_t*) override { return 1; }
+    int set_thru(int, uint16_t) override { return 1; }
+    int input_off(uint8_t, uint8_t) override { return 1; }
+    std::string last_error() const override { return ""; }
+
+private:
+    std::shared_ptr<SlowDevice> device_;
+};
+
+class SlowOpen : public ::testing::Test {
+protected:
+    SlowOpen() {
+        DriverManagerOptions o;
+        o.directory = dir_.path();
+        o.open_deadline_ns = 100'000'000;
+        o.factory = [device = device_](std::string_view, const drivers::BackendOptions&) {
+            return std::make_unique<SlowBackend>(device);
+        };
+        manager_ = std::make_unique<DriverManager>(std::move(o));
+    }
+    uint16_t load(const std::string& name, uint16_t id) {
+        const fs::path path = dir_.path() / name;
+        put_driver(path, {.id = id, .backend = "slow"});
+        std::vector<uint8_t> block(256);
+        EXPECT_EQ(manager_->drv_load(record_for(path, id), {}, block), DRV_LOADED) << name;
+        return id;
+    }
+
+    TempDir dir_;
+    std::shared_ptr<SlowDevice> device_ = std::make_shared<SlowDevice>();
+    std::unique_ptr<DriverManager> manager_;
+};
+
+// Given up at the deadline with the reason; a second driver of that back end
+// is refused at once rather than meeting the first inside its library; the
+// open that answers at last closes and destroys its back end, and from then
+// on the back end opens again.
+TEST_F(SlowOpen, AnOpenThatDoesNotAnswerIsGivenUpWithTheReason) {
+    EXPECT_EQ(manager_->drv_open(load("slow.sed", 1), nullptr), 0);
+    EXPECT_EQ(manager_->last_error(1), kNoAnswerReason);
+    EXPECT_EQ(manager_->drv_open(load("slower.sed", 2), nullptr), 0);
+    EXPECT_EQ(manager_->last_error(2), std::string(kNoAnswerReason) + " (an earlier open is still waiting for it)");
+    EXPECT_EQ(manager_->drv_unload(1), 1);
+    EXPECT_EQ(manager_->drv_unload(2), 1);
+    {
+        std::lock_guard lock(device_->mutex);
+        EXPECT_EQ(device_->opens, 1);
+        EXPECT_EQ(device_->destroyed, 1);  // the second, never opened
+    }
+
+    device_->release();
+    ASSERT_TRUE(device_->destroyed_at_least(2));
+    {
+        std::lock_guard lock(device_->mutex);
+        EXPECT_EQ(device_->closes, 1);  // the late open closed again
+    }
+    EXPECT_EQ(manager_->drv_open(load("slow.sed", 1), nullptr), 1);
+}
+
+// A device that has answered is waited for past the deadline: the back end
+// is busy with its own work (a large SoundFont), not with a silent server.
+TEST_F(SlowOpen, AnOpenWhoseDeviceAnsweredIsWaitedForToItsEnd) {
+    device_->answers_first = true;
+    const uint16_t id = load("slow.sed", 1);
+    std::thread late([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        device_->release();
+    });
+    EXPECT_EQ(manager_->drv_open(id, nullptr), 1);
+    late.join();
 }
 
 }  // namespace

@@ -32,8 +32,6 @@ inline std::ostream& operator<<(std::ostream& os, const Sent& s) {
     return os << "ports " << s.ports << std::dec << " due " << s.due_ns << "}";
 }
 
-inline constexpr int64_t kNsPerMinute = 60'000'000'000;
-
 class PlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override {
