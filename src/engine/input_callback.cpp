@@ -6,15 +6,11 @@
 #include <algorithm>
 
 #include "engine/driver_manager.h"
+#include "engine/midi_bytes.h"
 
 namespace kadenzo {
 
 namespace {
-
-constexpr uint8_t MIDI_CLOCK = 0xF8;
-constexpr uint8_t MIDI_START = 0xFA;
-constexpr uint8_t MIDI_CONTINUE = 0xFB;
-constexpr uint8_t MIDI_STOP = 0xFC;
 
 // A Start or Continue that will start a playback on the external clock
 // opens the count of the clock bytes that follow it; a Stop closes it.

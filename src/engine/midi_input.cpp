@@ -3,6 +3,7 @@
 #include "engine/midi_input.h"
 
 #include "model/context.h"
+#include "engine/midi_bytes.h"
 #include "engine/input_callback.h"
 #include "engine/playback.h"
 #include "engine/transport.h"
@@ -10,13 +11,6 @@
 namespace kadenzo {
 
 namespace {
-
-constexpr uint8_t MIDI_SYSEX = 0xF0;
-constexpr uint8_t MIDI_SYSEX_END = 0xF7;
-constexpr uint8_t MIDI_START = 0xFA;
-constexpr uint8_t MIDI_CONTINUE = 0xFB;
-constexpr uint8_t MIDI_STOP = 0xFC;
-constexpr uint8_t MIDI_ACTIVE_SENSING = 0xFE;
 
 enum ParseState : int16_t { kIdle = 0, kFirstData = 1, kSecondData = 2, kSysEx = 3 };
 

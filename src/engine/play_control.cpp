@@ -2,6 +2,7 @@
 #include "engine/play_control.h"
 
 #include "model/context.h"
+#include "engine/midi_bytes.h"
 #include "engine/foreground_priority.h"
 #include "engine/interface_setup.h"
 #include "engine/playback.h"
@@ -10,10 +11,6 @@
 namespace kadenzo {
 
 namespace {
-
-constexpr uint8_t MIDI_CLOCK = 0xF8;
-constexpr uint8_t MIDI_START = 0xFA;
-constexpr uint8_t MIDI_STOP = 0xFC;
 
 bool internal_clock(const Context& ctx) { return ctx.settings.clock_source != 1; }
 
