@@ -82,10 +82,18 @@ bool external_clock_count(ClockEngine& engine);
 // timer thread when it sleeps toward a later count than these.
 void clock_schedule(ClockEngine& engine, int16_t length_counts);
 
-// Sets up the counters for a playback that starts (or after one stopped):
-// every counter and tick_pending 0, clock_out_countdown and its reload
-// PPQN / 24, and the settings the threads use copied in.
+// Sets up the counters for a playback that starts: what clock_clear_counters
+// clears, and besides step_lead and last_half 0, clock_out_countdown and its
+// reload PPQN / 24, and the settings the threads use copied in.
 void clock_reset(ClockEngine& engine, const Context& ctx);
+// After a playback ended: nothing counted, due, raised or stopped any more
+// (clock_count, step_base, half_due, step_due, tick_pending, stop_due,
+// stop_reached 0). What only a running clock reads (the lead, the last
+// half, the outgoing clock's countdown, reload and settings) stays as the
+// playback left it until clock_reset sets it up for the next one. A new
+// counter that says where a playback stands is cleared here, so that both
+// the end and the start of a playback clear it.
+void clock_clear_counters(ClockEngine& engine);
 
 // At start-up: configures the timer for the current tempo and timebase.
 void clock_init(ClockEngine& engine, const Context& ctx);

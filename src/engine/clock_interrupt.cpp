@@ -171,19 +171,25 @@ void clock_schedule(ClockEngine& engine, int16_t length_counts) {
         engine.thread.nudge();
 }
 
+void clock_clear_counters(ClockEngine& engine) {
+    ClockCounters& c = engine.counters;
+    c.clock_count = 0;
+    c.step_base = 0;
+    c.half_due = 0;
+    c.step_due = 0;
+    c.tick_pending = 0;
+    c.stop_due = 0;
+    c.stop_reached = 0;
+}
+
 void clock_reset(ClockEngine& engine, const Context& ctx) {
     ClockCounters& c = engine.counters;
     auto per_clock = static_cast<int16_t>(timebase_ppqn(ctx.settings.timebase_index) / 24);
     c.clock_out_countdown = per_clock;
     c.clock_out_reload = per_clock;
-    c.clock_count = 0;
-    c.step_base = 0;
-    c.half_due = 0;
-    c.step_due = 0;
+    clock_clear_counters(engine);
+    // What only a running clock reads, which the end of a playback leaves.
     c.step_lead = 0;
-    c.tick_pending = 0;
-    c.stop_due = 0;
-    c.stop_reached = 0;
     engine.last_half = 0;
     // The clock output keeps the settings it started with until the next
     // playback; the input thread's settings follow the foreground's poll

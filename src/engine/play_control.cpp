@@ -55,16 +55,6 @@ bool start_clock(Playback& pb) {
     return true;
 }
 
-void clear_counters(ClockCounters& c) {
-    c.tick_pending = 0;
-    c.clock_count = 0;
-    c.step_base = 0;
-    c.half_due = 0;
-    c.step_due = 0;
-    c.stop_due = 0;
-    c.stop_reached = 0;
-}
-
 // Pattern p's program set, sent as a playback starts: every entry whose
 // program is not 255.
 void send_program_set(Playback& pb, int p) {
@@ -173,7 +163,7 @@ void end_playback(Playback& pb) {
     pb.doc = nullptr;
     pb.snapshots.reclaim();
     play.stop_request = 0;
-    clear_counters(pb.engine.counters);
+    clock_clear_counters(pb.engine);
     pb.clock_driver = 0;
     notes_off(pb);
     pb.manager.tell_playing(false);

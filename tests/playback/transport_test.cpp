@@ -159,6 +159,44 @@ TEST_F(Transport, StartAndStopSendTheRealTimeBytesAndTheNotesOffSweep) {
     for (int16_t due : ctx->play.off_due) EXPECT_EQ(due, -1);
 }
 
+// The end of a playback clears where it stood, a stop placed on a count
+// and a raised tick included; the outgoing clock keeps its countdown,
+// reload and ports until the next start sets them up from the settings of
+// then.
+TEST_F(Transport, TheEndClearsThePositionAndTheNextStartSetsUpTheClockOutput) {
+    ctx->mctrl.send_start_stop = 1;
+    ctx->mctrl.clock_ports = 0x0003;
+    add_note(0, 0, 0, 1);
+    start_pattern(0);
+    play_divisions(1);
+    ClockEngine& e = pb->engine;
+    const ClockCounters& c = e.counters;
+    clock_end_at(e, c.clock_count + 1000);
+    bool raised = false;
+    for (int n = 0; n < 1000 && !raised; ++n) raised = clock_interrupt(e, clock_count_time_ns(e, c.clock_count + 1));
+    ASSERT_TRUE(raised) << "a tick raised and not yet played";
+    const int16_t countdown = c.clock_out_countdown;
+    ctx->mctrl.clock_ports = 0x0004;  // for the next playback
+    transport(*pb, TransportCommand::play_stop);
+    ASSERT_EQ(ctx->rt.playing, 0);
+    const auto position = [&c] {
+        return std::vector<uint32_t>{c.clock_count, c.step_base, c.half_due, c.step_due,
+                                     static_cast<uint32_t>(c.tick_pending), c.stop_due,
+                                     static_cast<uint32_t>(c.stop_reached)};
+    };
+    EXPECT_EQ(position(), std::vector<uint32_t>(7, 0));
+    EXPECT_EQ(c.clock_out_countdown, countdown);
+    EXPECT_EQ(c.clock_out_reload, 5) << "120 PPQN / 24";
+    EXPECT_EQ(ctx->rt.clock_ports, 0x0003);
+
+    ctx->settings.timebase_index = 0;  // 24 PPQN: a clock byte every count
+    start_pattern(0);
+    EXPECT_EQ(c.clock_count, 0u);
+    EXPECT_EQ(c.stop_due + c.stop_reached + c.step_lead + c.tick_pending, 0u);
+    EXPECT_EQ(c.clock_out_reload, 1);
+    EXPECT_EQ(ctx->rt.clock_ports, 0x0004);
+}
+
 TEST_F(Transport, PlayNeedsADriverButTempoAndPicksDoNot) {
     ctx->drv.driver_ready = 0;
     transport(*pb, TransportCommand::play_stop);
