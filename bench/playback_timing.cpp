@@ -363,7 +363,7 @@ void set_up_score(Context& ctx) {
     }
     ctx.score.measure_count = kMeasureSlots;
     std::fill(ctx.score.pat.begin(), ctx.score.pat.end(), int16_t{1});
-    ctx.play_settings.play_range_mode = 0;
+    ctx.play_settings.set_range(PlayRange::all);
     ctx.play_settings.loop_play = 1;
     ctx.play_settings.follow_play = 1;
 }

@@ -43,7 +43,7 @@ void Program::start_clock_sync() {
     if (wanted == ClockSync::none) return;
     const std::string reason = choose_clock_sync(*playback, wanted);
     if (reason.empty()) {
-        ctx->settings.clock_source = 0;  // the source drives the internal clock
+        ctx->settings.set_clock(ClockSource::internal);  // the source drives the internal clock
         return;
     }
     std::fprintf(stderr, "kadenzo: can't follow %s: %s\n", source_name(wanted), printable(reason).c_str());

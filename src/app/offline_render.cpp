@@ -94,8 +94,8 @@ int arrange_score(Context& ctx, const RenderPlan& plan) {
 // with no clock bytes; the metronome only when asked.
 void set_up_playback(Context& ctx, const RenderPlan& plan) {
     ctx.settings.current_page = page_value(PageId::score);
-    ctx.settings.clock_source = 0;
-    ctx.play_settings.play_range_mode = 0;
+    ctx.settings.set_clock(ClockSource::internal);
+    ctx.play_settings.set_range(PlayRange::all);
     ctx.play_settings.loop_play = 0;
     ctx.mctrl.send_start_stop = 0;
     ctx.mctrl.thru_enabled = 0;

@@ -82,7 +82,7 @@ void control_change(Playback& pb, int channel, int controller, int value) {
     const Context& ctx = pb.ctx;
     const MidiControl& m = ctx.mctrl;
     if (controller < 32) {
-        if (ctx.settings.clock_source != 0 || m.control_channel[kTempo] != channel ||
+        if (!ctx.settings.internal_clock() || m.control_channel[kTempo] != channel ||
             m.control_number[kTempo] != controller)
             return;
         const int tempo = tempo_from_controller(ctx.settings, value);

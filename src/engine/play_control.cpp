@@ -12,7 +12,7 @@ namespace kadenzo {
 
 namespace {
 
-bool internal_clock(const Context& ctx) { return ctx.settings.clock_source != 1; }
+bool internal_clock(const Context& ctx) { return ctx.settings.internal_clock(); }
 
 // A driver that places each event at its ideal time plus a latency of its
 // own can take the sends early: the tick is then raised this much ahead.
@@ -96,10 +96,10 @@ void notes_off(Playback& pb) {
                static_cast<uint8_t>(play.off_key[i]), 0, static_cast<uint16_t>(play.off_ports[i]));
         play.off_due[i] = -1;
     }
-    if (play.metronome_state == 0) return;
+    if (play.metronome_state == MetronomeState::idle) return;
     const MetronomeSettings& m = pb.ctx.metronome;
     play.metronome_off_division = 0xFF;
-    play.metronome_state = 0;
+    play.metronome_state = MetronomeState::idle;
     send_3(pb, static_cast<uint8_t>(0x90 | (m.metronome_channel & 0x0F)), m.metronome_key, 0,
            m.metronome_ports);
 }
@@ -123,7 +123,7 @@ void prepare_pattern(Playback& pb, int p) {
 bool begin_playback(Playback& pb) {
     Context& ctx = pb.ctx;
     PlayState& play = ctx.play;
-    if (ctx.metronome.metronome_on) play.metronome_state = 1;
+    if (ctx.metronome.metronome_on) play.metronome_state = MetronomeState::click_due;
     publish_input_settings(ctx, ctx.rt, clock_sync_in_effect(pb));
     ctx.rt.playing = 1;
     pb.manager.tell_playing(true);
@@ -191,8 +191,8 @@ void play_pattern_once(Playback& pb, int p) {
     Context& ctx = pb.ctx;
     PlayState& play = ctx.play;
     if (ctx.drv.driver_ready != 1 || ctx.rt.playing != 0 || p < 0 || p >= kPatternCount) return;
-    const int16_t saved_mode = ctx.play_settings.play_range_mode;
-    ctx.play_settings.play_range_mode = -1;
+    const PlayRange saved_range = ctx.play_settings.range();
+    ctx.play_settings.set_range(PlayRange::once);
     play.play_display = 0;
     play.queued_pattern = -1;
     prepare_pattern(pb, p);
@@ -205,7 +205,7 @@ void play_pattern_once(Playback& pb, int p) {
         end_playback(pb);
     }
     play.play_display = 0;
-    ctx.play_settings.play_range_mode = saved_mode;
+    ctx.play_settings.set_range(saved_range);
 }
 
 }  // namespace kadenzo

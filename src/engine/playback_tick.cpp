@@ -58,7 +58,7 @@ int measure_pattern(const PlaySnapshot& doc, int measure) {
     return p >= 0 && p < kPatternCount ? p : -1;
 }
 
-bool external_clock(const Division& d) { return d.doc.settings.clock_source == 1; }
+bool external_clock(const Division& d) { return d.doc.settings.clock() == ClockSource::midi; }
 
 int64_t division_time(const Division& d) {
     if (external_clock(d)) return d.pb.manager.now_ns();
@@ -75,16 +75,16 @@ void metronome_click(const Division& d) {
     PlayState& play = d.play;
     const MetronomeSettings& m = d.doc.metronome;
     const auto low_division = static_cast<uint8_t>(play.division);
-    if (play.metronome_state == 1) {
+    if (play.metronome_state == MetronomeState::click_due) {
         // With one division per beat the next click is due before the last
         // one ended: end it first, so no click is left sounding.
         if (play.metronome_off_division != 0xFF) click_off(d);
-        play.metronome_state = 2;
+        play.metronome_state = MetronomeState::sounding;
         play.metronome_off_division = static_cast<uint8_t>(play.division + 1);
         out_3(d, static_cast<uint8_t>(0x90 | (m.metronome_channel & 0x0F)), m.metronome_key,
               m.metronome_velocity, m.metronome_ports);
-    } else if (play.metronome_state == 2 && low_division == play.metronome_off_division) {
-        play.metronome_state = 0;
+    } else if (play.metronome_state == MetronomeState::sounding && low_division == play.metronome_off_division) {
+        play.metronome_state = MetronomeState::idle;
         play.metronome_off_division = 0xFF;
         click_off(d);
     }
@@ -178,7 +178,7 @@ bool next_score_measure(const Division& d) {
     if (ps.loop_play && (measure > play.range_end || measure_pattern(d.doc, measure) == -1)) {
         play.current_measure = static_cast<int16_t>(std::clamp<int>(play.range_start, 0, last));
     } else if (measure >= kMeasureSlots || measure_pattern(d.doc, measure) == -1 ||
-               ((ps.play_range_mode == 2 || ps.play_range_mode == 3) && measure > play.range_end)) {
+               ((ps.range() == PlayRange::viewed || ps.range() == PlayRange::section) && measure > play.range_end)) {
         play.play_pattern = -1;
         return false;
     }
@@ -186,7 +186,7 @@ bool next_score_measure(const Division& d) {
     play.play_pattern = static_cast<int16_t>(measure_pattern(d.doc, play.current_measure));
     if (play.play_pattern == -1) return false;
     d.rt.pattern_length = static_cast<int16_t>(d.doc.patterns[play.play_pattern].measure_divisions());
-    if (ps.follow_play && ps.play_range_mode != 2) follow_position(d);
+    if (ps.follow_play && ps.range() != PlayRange::viewed) follow_position(d);
     lower_display(d, kDisplayQueued | kDisplayTakeOver);
     raise_display(d, kDisplayPosition);
     return true;
@@ -200,10 +200,10 @@ bool queued_takes_over(const Division& d, const Pattern& played) {
     if (d.doc.settings.current_page != PageId::pattern || (play.play_display & kDisplayQueued) == 0) return false;
     if ((play.play_display & kDisplayTakeOver) != 0) return false;
     if (play.queued_pattern < 0 || play.queued_pattern >= kPatternCount) return false;
-    switch (d.doc.play_settings.start_play_at) {
-    case 0: return play.division >= d.rt.pattern_length;
-    case 1: return play.division % beat_divisions(played) == 0;
-    case 2: return true;
+    switch (d.doc.play_settings.start_at()) {
+    case StartPlayAt::measure: return play.division >= d.rt.pattern_length;
+    case StartPlayAt::beat: return play.division % beat_divisions(played) == 0;
+    case StartPlayAt::division: return true;
     default: return false;
     }
 }
@@ -222,7 +222,7 @@ void advance(const Division& d, const Pattern& played) {
     // At or past the end: a meter shortened while playing still wraps.
     bool ended = play.division >= d.rt.pattern_length;
     const int previous = play.play_pattern;
-    if (ended && d.doc.play_settings.play_range_mode == -1) {
+    if (ended && d.doc.play_settings.range() == PlayRange::once) {
         play.play_pattern = -1;
         return;
     }
@@ -240,7 +240,8 @@ void advance(const Division& d, const Pattern& played) {
         play.note_cursor = now.notes;
         if (d.doc.play_settings.program_sets_enabled && play.play_pattern != previous) program_set_out(d, now);
     }
-    if (d.doc.metronome.metronome_on && play.division % beat_divisions(now) == 0) play.metronome_state = 1;
+    if (d.doc.metronome.metronome_on && play.division % beat_divisions(now) == 0)
+        play.metronome_state = MetronomeState::click_due;
 }
 
 bool playing_valid_pattern(const PlayState& play) {
@@ -299,11 +300,13 @@ bool division_passed(const Division& d, const Pattern& pattern, int64_t now_ns) 
 void skip_division(Division& d, const Pattern& pattern, int counts) {
     PlayState& play = d.play;
     d.due_ns = division_time(d);
-    if (play.metronome_state == 2 && static_cast<uint8_t>(play.division) == play.metronome_off_division) {
+    if (play.metronome_state == MetronomeState::sounding &&
+        static_cast<uint8_t>(play.division) == play.metronome_off_division) {
         click_off(d);
         play.metronome_off_division = 0xFF;
     }
-    if (play.metronome_state != 2 || play.metronome_off_division == 0xFF) play.metronome_state = 0;
+    if (play.metronome_state != MetronomeState::sounding || play.metronome_off_division == 0xFF)
+        play.metronome_state = MetronomeState::idle;
     for (int line = 0; line < kLineCount; ++line) {
         play.line_cursor = static_cast<int16_t>(line);
         end_due_note(d, line);

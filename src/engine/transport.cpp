@@ -34,16 +34,16 @@ void start_pattern_page(Playback& pb) {
     show(pb.view.press_play);
 }
 
-// The score's play range by play_range_mode.
+// The score's play range by the range setting.
 void set_range(Context& ctx) {
     PlayState& play = ctx.play;
     const PlaySettings& ps = ctx.play_settings;
     const int first = ctx.score.first_measure;
     const int last = ctx.score.measure_count - 1;
     int start = 0, end = last;
-    if (ps.play_range_mode == 1) start = first;
-    if (ps.play_range_mode == 2) start = first, end = first + kVisibleMeasures - 1;
-    if (ps.play_range_mode == 3) start = ps.section_start, end = ps.section_end;
+    if (ps.range() == PlayRange::from_viewed) start = first;
+    if (ps.range() == PlayRange::viewed) start = first, end = first + kVisibleMeasures - 1;
+    if (ps.range() == PlayRange::section) start = ps.section_start, end = ps.section_end;
     play.range_start = static_cast<int16_t>(start);
     play.range_end = static_cast<int16_t>(end);
 }

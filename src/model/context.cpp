@@ -86,14 +86,14 @@ Context::Context(Hooks h, int16_t display_type) : hooks(std::move(h)) {
     set_default_colors(settings);
 }
 
-ClockSource clock_source_seen(int16_t document_source, ClockSync synced) {
+ClockSource clock_source_seen(ClockSource document_source, ClockSync synced) {
     if (synced == ClockSync::link) return ClockSource::link;
     if (synced == ClockSync::jack) return ClockSource::jack_transport;
-    return document_source == 1 ? ClockSource::midi : ClockSource::internal;
+    return document_source;
 }
 
 void publish_input_settings(const Context& ctx, RealtimeShared& rt, ClockSync synced) {
-    rt.clock_source.store(clock_source_seen(ctx.settings.clock_source, synced), std::memory_order_relaxed);
+    rt.clock_source.store(clock_source_seen(ctx.settings.clock(), synced), std::memory_order_relaxed);
     rt.receive_start_stop.store(ctx.mctrl.receive_start_stop, std::memory_order_relaxed);
 }
 

@@ -101,7 +101,7 @@ struct Context {
 void publish_input_settings(const Context& ctx, RealtimeShared& rt, ClockSync synced = ClockSync::none);
 
 // The clock source the threads see: a followed tempo source, else the
-// document's (0 internal, 1 MIDI).
-ClockSource clock_source_seen(int16_t document_source, ClockSync synced);
+// document's clock (Settings::clock()).
+ClockSource clock_source_seen(ClockSource document_source, ClockSync synced);
 
 }  // namespace kadenzo

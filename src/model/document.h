@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/clock_source.h"
 #include "model/page_id.h"
 
 namespace kadenzo {
@@ -113,7 +114,7 @@ struct Settings {
     int16_t work_changed = 0;
     int16_t tempo = 60;
     int16_t timebase_index = 4;  // 120 PPQN
-    int16_t clock_source = 0;    // 0 internal, 1 external
+    int16_t clock_source = 0;    // as stored: 0 internal, 1 MIDI; read and set through clock()
     int16_t loudness_index = 4;
     // Loudness index to MIDI velocity: 127 - 14 x index.
     std::array<int16_t, kLoudnessSteps> loudness_table{127, 113, 99, 85, 71, 57, 43, 29, 15, 1};
@@ -153,6 +154,17 @@ struct Settings {
     // of the current pattern; kept for the run.
     FileName audio_file_name{};
     int16_t audio_bars = 4;
+
+    // The document's clock: the MIDI clock where it stores 1, else the
+    // internal clock. Only these two are stored; a followed tempo source
+    // is the program's, not the document's, and stores the internal clock.
+    ClockSource clock() const {
+        return clock_source == static_cast<int16_t>(ClockSource::midi) ? ClockSource::midi : ClockSource::internal;
+    }
+    bool internal_clock() const { return clock() == ClockSource::internal; }
+    void set_clock(ClockSource source) {
+        clock_source = static_cast<int16_t>(source == ClockSource::midi ? ClockSource::midi : ClockSource::internal);
+    }
 
     bool operator==(const Settings&) const = default;
 };

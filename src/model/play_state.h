@@ -16,6 +16,22 @@ inline constexpr int16_t kDisplayPosition = 2;      // ball or marker moved
 inline constexpr int16_t kDisplayQueued = 4;        // a pattern is queued
 inline constexpr int16_t kDisplayTakeOver = 8;      // the queued pattern took over
 
+// The metronome's click: none, one due at the division the tick plays, or
+// one sounding until metronome_off_division.
+enum class MetronomeState : int16_t { idle = 0, click_due = 1, sounding = 2 };
+
+// When a pattern queued on the pattern page takes over: at the end of the
+// measure, at the next beat or at the next division. The values are the
+// ones the document stores, in the order of the Options menu's entries.
+enum class StartPlayAt : int16_t { measure = 0, beat = 1, division = 2 };
+
+// What the score page plays: all the score, from the first measure in view
+// to the end, just the measures in view, or the section. The values are the
+// ones the document stores, in the order of the Options menu's entries;
+// `once` is never stored: a pattern played once (play_pattern_once) plays
+// under it and ends at its last division.
+enum class PlayRange : int16_t { once = -1, all = 0, from_viewed = 1, viewed = 2, section = 3 };
+
 struct PlayState {
     int16_t stop_request = 0;
     int16_t play_pattern = 0;     // -1 = the playback ends at the next tick
@@ -30,7 +46,7 @@ struct PlayState {
     int16_t queued_pattern = -1;
     int16_t display_first_measure = 0;
     int16_t display_division = 0;
-    int16_t metronome_state = 0;          // 0 idle, 1 click due, 2 sounding
+    MetronomeState metronome_state = MetronomeState::idle;
     uint8_t metronome_off_division = 0xFF;
 
     // Per line, the note now sounding.
@@ -45,13 +61,19 @@ struct PlayState {
 
 // Playback options kept in the document.
 struct PlaySettings {
-    int16_t start_play_at = 0;     // queued pattern takes over: 0 measure, 1 beat, 2 division
-    int16_t play_range_mode = 0;   // score range; -1 only inside play_pattern_once
+    // As the document stores them; read and set through start_at() and range().
+    int16_t start_play_at = 0;     // a StartPlayAt
+    int16_t play_range_mode = 0;   // a PlayRange
     int16_t section_start = 0;
     int16_t section_end = 31;
     int16_t loop_play = 0;
     int16_t follow_play = 1;
     int16_t program_sets_enabled = 0;
+
+    StartPlayAt start_at() const { return static_cast<StartPlayAt>(start_play_at); }
+    void set_start_at(StartPlayAt at) { start_play_at = static_cast<int16_t>(at); }
+    PlayRange range() const { return static_cast<PlayRange>(play_range_mode); }
+    void set_range(PlayRange range) { play_range_mode = static_cast<int16_t>(range); }
 
     bool operator==(const PlaySettings&) const = default;
 };

@@ -12,16 +12,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/clock_source.h"
+
 namespace kadenzo {
 
 inline constexpr int kReadBufferSize = 128;
 inline constexpr int kRawRingSize = 1024;
-
-// Where the clock's counts come from: the internal clock, the incoming MIDI
-// clock, or a tempo source with a beat grid of its own (Ableton Link, the
-// JACK transport), on whose grid the internal clock thread counts while the
-// page loop follows the source. Only `midi` is counted from an input thread.
-enum class ClockSource : int16_t { internal = 0, midi = 1, link = 2, jack_transport = 3 };
 
 struct ClockCounters {
     std::atomic<uint32_t> clock_count{0};  // counts since playback started

@@ -34,8 +34,9 @@ uint8_t interface_toggle(bool configured, int16_t setting) {
 
 void pattern_marks(const Context& ctx, MenuBar& mb) {
     using namespace pattern_menu;
-    const int start_at = ctx.play_settings.start_play_at;
-    if (start_at >= 0 && start_at <= 2) set_mark(mb, kOptions, options::kStartAtMeasure + start_at, true);
+    const StartPlayAt start_at = ctx.play_settings.start_at();
+    if (start_at >= StartPlayAt::measure && start_at <= StartPlayAt::division)
+        set_mark(mb, kOptions, options::kStartAtMeasure + static_cast<int>(start_at), true);
     const int line_mode = ctx.settings.line_info_mode;
     if (line_mode >= 0 && line_mode <= 4) set_mark(mb, kDisplay, display::kLineNames + line_mode, true);
     const int ball = ctx.settings.ball_mode;
@@ -48,8 +49,9 @@ void pattern_marks(const Context& ctx, MenuBar& mb) {
 
 void score_marks(const Context& ctx, MenuBar& mb) {
     using namespace score_menu;
-    const int range = ctx.play_settings.play_range_mode;
-    if (range >= 0 && range <= 3) set_mark(mb, kOptions, options::kPlayAll + range, true);
+    const PlayRange range = ctx.play_settings.range();
+    if (range >= PlayRange::all && range <= PlayRange::section)
+        set_mark(mb, kOptions, options::kPlayAll + static_cast<int>(range), true);
     set_mark(mb, kOptions, options::kLoop, ctx.play_settings.loop_play);
     set_mark(mb, kOptions, options::kAutoFill, ctx.settings.auto_fill_enabled);
     set_mark(mb, kOptions, options::kProgramSets, ctx.play_settings.program_sets_enabled);

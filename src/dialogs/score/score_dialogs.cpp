@@ -34,13 +34,14 @@ void act_on_measure(Context& ctx, int kind, int measure, int count) {
 }
 
 // The one checked entry of the play-range group moves to `mode`.
-void move_range_mark(ui::MenuBar& mb, int old_mode, int mode) {
+void move_range_mark(ui::MenuBar& mb, PlayRange old_range, PlayRange range) {
     using namespace ui::score_menu;
     if (mb.page != 1) return;
-    if (old_mode >= 0 && old_mode <= 3 && mb.checked(kOptions, options::kPlayAll + old_mode))
-        ui::mbar_flip(mb, kOptions, options::kPlayAll + old_mode, ui::MENU_CHECKED);
-    if (!mb.checked(kOptions, options::kPlayAll + mode))
-        ui::mbar_flip(mb, kOptions, options::kPlayAll + mode, ui::MENU_CHECKED);
+    const int old_entry = options::kPlayAll + static_cast<int>(old_range);
+    const int entry = options::kPlayAll + static_cast<int>(range);
+    if (old_range >= PlayRange::all && old_range <= PlayRange::section && mb.checked(kOptions, old_entry))
+        ui::mbar_flip(mb, kOptions, old_entry, ui::MENU_CHECKED);
+    if (!mb.checked(kOptions, entry)) ui::mbar_flip(mb, kOptions, entry, ui::MENU_CHECKED);
 }
 
 }  // namespace
@@ -87,8 +88,8 @@ int section_dialog(ui::ProgramToolkit& tk) {
     if (ok) {
         ps.section_start = static_cast<int16_t>(from - 1);
         ps.section_end = static_cast<int16_t>(to - 1);
-        move_range_mark(tk.mbar, ps.play_range_mode, 3);
-        ps.play_range_mode = 3;
+        move_range_mark(tk.mbar, ps.range(), PlayRange::section);
+        ps.set_range(PlayRange::section);
         ctx.settings.work_changed = 1;
     }
     ui::dbox_close(tk, 0);

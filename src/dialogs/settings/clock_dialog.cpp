@@ -37,7 +37,7 @@ constexpr int kMaster = kOk + 1;  // the check box "Timebase Master"
 
 int source_of(const Playback& pb) {
     if (clock_synced(pb)) return pb.sync.choice == ClockSync::link ? kLink : kJack;
-    return pb.ctx.settings.clock_source != 0 ? kExternal : kInternal;
+    return pb.ctx.settings.internal_clock() ? kInternal : kExternal;
 }
 
 ClockSync sync_of(int source) {
@@ -182,7 +182,7 @@ bool ClockDialog::store() {
         return false;
     }
     if (changed && pb_.sync.keep) pb_.sync.keep(sync, master_);
-    s_.clock_source = static_cast<int16_t>(source_ == kExternal ? 1 : 0);
+    s_.set_clock(source_ == kExternal ? ClockSource::midi : ClockSource::internal);
     s_.timebase_index = static_cast<int16_t>(index_);
     const TimebaseRow& row = kTimebases[index_];
     s_.tempo = static_cast<int16_t>(std::clamp<int>(s_.tempo, row.lowest_tempo, row.highest_tempo));

@@ -81,7 +81,7 @@ void LibrarianPage::rename_pattern(int row) {
 }
 
 void LibrarianPage::click_tempo_number() {
-    if (ctx().settings.clock_source != 0) return;
+    if (!ctx().settings.internal_clock()) return;
     const TimebaseRow& row = kTimebases[std::clamp<int>(ctx().settings.timebase_index, 0, kTimebaseCount - 1)];
     const gfx::Rect r = library_area(kAreaLibTempoNumber);
     const double typed = *ui::numbox(tk_, r, 3, ctx().settings.tempo, 0, 1, 0);

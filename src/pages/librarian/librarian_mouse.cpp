@@ -66,7 +66,7 @@ ui::NextPage LibrarianPage::on_mouse(int buttons) {
             return ui::kStay;
         }
     }
-    if (id == kAreaLibTempoSlider && ctx().settings.clock_source == 0) {
+    if (id == kAreaLibTempoSlider && ctx().settings.internal_clock()) {
         drag_tempo();
         return ui::kStay;
     }
@@ -202,7 +202,7 @@ void LibrarianPage::drag_tempo() {
 
 // Without a button: the tempo number previews what a click would set.
 void LibrarianPage::hover_tempo() {
-    if (ctx().settings.clock_source != 0) return;
+    if (!ctx().settings.internal_clock()) return;
     if (ui::mouse_in(tk_, library_area(kAreaLibTempoSlider))) {
         if (tk_.mouse_y == hover_y_) return;
         hover_y_ = tk_.mouse_y;

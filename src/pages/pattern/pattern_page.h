@@ -102,7 +102,7 @@ private:
     ui::NextPage run_edit(int kind);
     void set_loudness_index(int index);
     void set_line_info_mode(int mode);
-    void set_start_play_at(int value);
+    void set_start_play_at(StartPlayAt at);
     void set_ball_mode(int mode);
     ui::NextPage flip_auto_fill();
     ui::NextPage flip_program_sets();

@@ -122,9 +122,9 @@ struct PatternPage::CommandRows {
         using ui::alt_digit_key;
         namespace po = pm::options;
         return std::array{
-            C{pm::kOptions, po::kStartAtMeasure, alt_digit_key(1), [](P& p) { p.set_start_play_at(0); return p.shown(); }},
-            C{pm::kOptions, po::kStartAtBeat, alt_digit_key(2), [](P& p) { p.set_start_play_at(1); return p.shown(); }},
-            C{pm::kOptions, po::kStartAtDivision, alt_digit_key(3), [](P& p) { p.set_start_play_at(2); return p.shown(); }},
+            C{pm::kOptions, po::kStartAtMeasure, alt_digit_key(1), [](P& p) { p.set_start_play_at(StartPlayAt::measure); return p.shown(); }},
+            C{pm::kOptions, po::kStartAtBeat, alt_digit_key(2), [](P& p) { p.set_start_play_at(StartPlayAt::beat); return p.shown(); }},
+            C{pm::kOptions, po::kStartAtDivision, alt_digit_key(3), [](P& p) { p.set_start_play_at(StartPlayAt::division); return p.shown(); }},
             C{pm::kOptions, po::kAutoFill, ui::alt_key('J'), [](P& p) { return p.flip_auto_fill(); }},
             C{pm::kOptions, po::kProgramSets, {}, [](P& p) { return p.flip_program_sets(); }},
             C{pm::kOptions, po::kRecording, {}, [](P& p) { return p.flip_control(true); }},
@@ -185,9 +185,9 @@ void PatternPage::set_line_info_mode(int mode) {
     draw_line_column();
 }
 
-void PatternPage::set_start_play_at(int value) {
-    ctx().play_settings.start_play_at = static_cast<int16_t>(value);
-    set_radio(tk_.mbar, pm::kOptions, pm::options::kStartAtMeasure, 3, value);
+void PatternPage::set_start_play_at(StartPlayAt at) {
+    ctx().play_settings.set_start_at(at);
+    set_radio(tk_.mbar, pm::kOptions, pm::options::kStartAtMeasure, 3, static_cast<int>(at));
 }
 
 void PatternPage::set_ball_mode(int mode) {

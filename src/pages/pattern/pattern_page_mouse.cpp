@@ -49,7 +49,7 @@ ui::NextPage PatternPage::on_mouse(int buttons) {
         ui::mbar_track(tk_);
         return ui::run_menu_choice(*this, commands(), tk_.mbar);
     }
-    if (left && ctx().settings.clock_source == 0 && ui::mouse_in(tk_, fixed_area(kAreaTempoSlider))) {
+    if (left && ctx().settings.internal_clock() && ui::mouse_in(tk_, fixed_area(kAreaTempoSlider))) {
         drag_tempo();
         return ui::kStay;
     }
@@ -172,7 +172,7 @@ void PatternPage::drag_tempo() {
 
 // Without a button: the tempo number previews what a click would set.
 void PatternPage::hover_tempo() {
-    if (ctx().settings.clock_source != 0) return;
+    if (!ctx().settings.internal_clock()) return;
     if (ui::mouse_in(tk_, fixed_area(kAreaTempoSlider))) {
         if (tk_.mouse_y == hover_y_) return;
         hover_y_ = tk_.mouse_y;
@@ -307,7 +307,7 @@ void PatternPage::click_copy_to() {
 }
 
 void PatternPage::click_tempo_number() {
-    if (ctx().settings.clock_source != 0) return;
+    if (!ctx().settings.internal_clock()) return;
     const TimebaseRow& row = kTimebases[std::clamp<int>(ctx().settings.timebase_index, 0, kTimebaseCount - 1)];
     const int tempo = number_entry(kAreaTempoNumber, 3, ctx().settings.tempo, row.lowest_tempo, row.highest_tempo, true);
     transport(pb_, TransportCommand::tempo, tempo);

@@ -107,7 +107,7 @@ private:
     void go_home();
     void go_end();
     void step_view(int code);
-    void set_range_mode(int mode);
+    void set_range_mode(PlayRange range);
     void flip_loop();
     void flip_auto_fill();
     void flip_program_sets();

@@ -106,10 +106,10 @@ struct ScorePage::CommandRows {
         using ui::alt_key;
         namespace so = sm::options;
         return std::array{
-            C{sm::kOptions, so::kPlayAll, alt_digit_key(1), [](P& p) { p.set_range_mode(0); return p.shown(); }},
-            C{sm::kOptions, so::kPlayFromViewed, alt_digit_key(2), [](P& p) { p.set_range_mode(1); return p.shown(); }},
-            C{sm::kOptions, so::kPlayViewed, alt_digit_key(3), [](P& p) { p.set_range_mode(2); return p.shown(); }},
-            C{sm::kOptions, so::kPlaySection, alt_digit_key(4), [](P& p) { p.set_range_mode(3); return p.shown(); }},
+            C{sm::kOptions, so::kPlayAll, alt_digit_key(1), [](P& p) { p.set_range_mode(PlayRange::all); return p.shown(); }},
+            C{sm::kOptions, so::kPlayFromViewed, alt_digit_key(2), [](P& p) { p.set_range_mode(PlayRange::from_viewed); return p.shown(); }},
+            C{sm::kOptions, so::kPlayViewed, alt_digit_key(3), [](P& p) { p.set_range_mode(PlayRange::viewed); return p.shown(); }},
+            C{sm::kOptions, so::kPlaySection, alt_digit_key(4), [](P& p) { p.set_range_mode(PlayRange::section); return p.shown(); }},
             C{sm::kOptions, so::kSetSection, alt_digit_key(5),
               [](P& p) { return p.run_dialog([](ui::ProgramToolkit& tk) { return section_dialog(tk); }); }},
             C{sm::kOptions, so::kLoop, alt_key('P'), [](P& p) { p.flip_loop(); return p.shown(); }},
@@ -219,9 +219,10 @@ void ScorePage::step_view(int code) {
     }
 }
 
-void ScorePage::set_range_mode(int mode) {
-    ctx().play_settings.play_range_mode = static_cast<int16_t>(mode);
-    for (int i = 0; i < 4; ++i) set_mark(tk_.mbar, sm::kOptions, sm::options::kPlayAll + i, i == mode);
+void ScorePage::set_range_mode(PlayRange range) {
+    ctx().play_settings.set_range(range);
+    for (int i = 0; i < 4; ++i)
+        set_mark(tk_.mbar, sm::kOptions, sm::options::kPlayAll + i, i == static_cast<int>(range));
 }
 
 void ScorePage::flip_loop() {

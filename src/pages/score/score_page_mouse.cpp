@@ -85,7 +85,7 @@ ui::NextPage ScorePage::score_mouse(int buttons) {
     const int button = (buttons & platform::BUTTON_LEFT) ? platform::BUTTON_LEFT
                        : (buttons & platform::BUTTON_RIGHT) ? platform::BUTTON_RIGHT
                                                             : 0;
-    const int part = button ? press_part(tk_, button, ctx().settings.clock_source == 0) : kHoldNone;
+    const int part = button ? press_part(tk_, button, ctx().settings.internal_clock()) : kHoldNone;
     if (part == kHoldNone || part == kHoldThumb) {
         // Handled by the page loop once the button is up.
         ui::wait_click(tk_);
@@ -223,7 +223,7 @@ void ScorePage::on_button(int button, int id) {
 }
 
 void ScorePage::click_tempo_number() {
-    if (ctx().settings.clock_source != 0) return;
+    if (!ctx().settings.internal_clock()) return;
     const TimebaseRow& row = kTimebases[std::clamp<int>(ctx().settings.timebase_index, 0, kTimebaseCount - 1)];
     const double typed = *ui::numbox(tk_, tk_.sbox.br[kScoreTempoNumber], 3, ctx().settings.tempo, 0, 1, 0);
     int tempo = static_cast<int>(std::clamp(std::trunc(typed), -1e6, 1e6));
