@@ -2,9 +2,13 @@
 // after a restore, as after a document load.
 #include "pages/base/editing_page.h"
 
+#include "dialogs/files/file_dialog.h"
 #include "engine/play_control.h"
 #include "engine/playback.h"
+#include "engine/transport.h"
+#include "model/redraw_flags.h"
 #include "toolkit/draw.h"
+#include "toolkit/input.h"
 #include "toolkit/menu_bar.h"
 #include "shell/menu_tables.h"
 
@@ -49,5 +53,27 @@ bool EditingPage::take_key(int code, bool extended) {
 }
 
 void EditingPage::after_input(bool typing) { note_action(tk_, pb_, services_, typing); }
+
+ui::NextPage EditingPage::load_document() {
+    stop_playback(pb_);
+    if (services_.ask_save_work && !services_.ask_save_work("Load")) return ui::kStay;
+    if (file_command(tk_, FILE_LOAD_DOCUMENT, services_.files) == 1) {
+        const Settings& settings = tk_.ctx.settings;
+        tk_.color_foreground = settings.color_foreground;
+        tk_.color_background = settings.color_background;
+        ui::use_normal_colours(tk_);
+        ui::mbar_build(tk_);
+        redraw(nullptr, kRedrawAll);
+    }
+    ui::present(tk_);
+    return ui::kStay;
+}
+
+ui::NextPage EditingPage::file_dialog(int kind) {
+    stop_playback(pb_);
+    file_command(tk_, kind, services_.files);
+    ui::present(tk_);
+    return ui::kStay;
+}
 
 }  // namespace kadenzo

@@ -33,6 +33,15 @@ protected:
     // After an undo or a redo: the whole page drawn again.
     virtual void after_undo() = 0;
 
+    // The Files menu of the pattern and score pages. Playback stops first.
+    // A load asks before unsaved work is lost; the document it loads brings
+    // its own colours and settings: the toolkit's colours and the menu bar's
+    // marks follow it (as the file dialog has set them up) and the whole
+    // page is drawn.
+    ui::NextPage load_document();
+    // file_command of another kind (FILE_LOAD_SCORE, FILE_SAVE_DOCUMENT, ...).
+    ui::NextPage file_dialog(int kind);
+
     Playback& pb_;
     PageServices services_;
 

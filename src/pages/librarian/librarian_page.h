@@ -72,6 +72,9 @@ private:
     void click_tempo_number();
     ui::NextPage run_dialog(const ui::PageDialogs::Dialog& dialog);
     void view_file();
+    // The librarian's own load, in place of EditingPage::load_document: no
+    // playback runs on this page, and the file dialog's close alone draws
+    // the page anew with the loaded document's colours and menus.
     void load_document();
     void save_document();
     void quit();

@@ -108,9 +108,7 @@ private:
     ui::NextPage flip_program_sets();
     ui::NextPage flip_control(bool recording);
     void toggle_mute_all();
-    ui::NextPage load_document();
     ui::NextPage load_midi_file();
-    ui::NextPage file_dialog(int kind);
     ui::NextPage go_to_page(PageId page);
     ui::NextPage quit();
     ui::NextPage shown();  // presents the picture and stays

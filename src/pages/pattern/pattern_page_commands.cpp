@@ -231,28 +231,6 @@ void PatternPage::toggle_mute_all() {
     ui::present(tk_);
 }
 
-ui::NextPage PatternPage::load_document() {
-    stop_playback(pb_);
-    if (services_.ask_save_work && !services_.ask_save_work("Load")) return ui::kStay;
-    if (file_command(tk_, FILE_LOAD_DOCUMENT, services_.files) == 1) {
-        // A document brings its own colours and settings: the bar's marks too.
-        tk_.color_foreground = ctx().settings.color_foreground;
-        tk_.color_background = ctx().settings.color_background;
-        ui::use_normal_colours(tk_);
-        ui::mbar_build(tk_);
-        redraw(nullptr, kRedrawAll);
-    }
-    ui::present(tk_);
-    return ui::kStay;
-}
-
-ui::NextPage PatternPage::file_dialog(int kind) {
-    stop_playback(pb_);
-    file_command(tk_, kind, services_.files);
-    ui::present(tk_);
-    return ui::kStay;
-}
-
 ui::NextPage PatternPage::load_midi_file() {
     stop_playback(pb_);
     if (services_.ask_save_work && !services_.ask_save_work("Load MIDI")) return ui::kStay;

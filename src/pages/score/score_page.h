@@ -113,8 +113,6 @@ private:
     void flip_program_sets();
     void flip_external_control();
     void flip_follow();
-    ui::NextPage load_document();
-    ui::NextPage file_dialog(int kind);
     ui::NextPage leave_to(PageId page);
     ui::NextPage quit();
     ui::NextPage shown();  // presents the picture and stays
