@@ -54,7 +54,7 @@ std::span<const ui::Command<LibrarianPage>> LibrarianPage::commands() {
 void LibrarianPage::left_click(int id) {
     if (id >= kAreaDocNumber && id < kAreaViewNumber) audition(id - kAreaDocNumber);
     else if (id >= kAreaDocName && id < kAreaViewName) rename_pattern(id - kAreaDocName);
-    else if (id == kAreaLibTempoNumber) click_tempo_number();
+    else if (id == kAreaLibTempoNumber) tempo_.type_number();
     ui::present(tk_);
 }
 
@@ -78,16 +78,6 @@ void LibrarianPage::rename_pattern(int row) {
     if (typed[0] != '\0') name = typed;
     ui::draw_field(tk_, cell, std::string_view(name.data(), ::strnlen(name.data(), name.size())));
     ctx().settings.work_changed = 1;
-}
-
-void LibrarianPage::click_tempo_number() {
-    if (!ctx().settings.internal_clock()) return;
-    const TimebaseRow& row = kTimebases[std::clamp<int>(ctx().settings.timebase_index, 0, kTimebaseCount - 1)];
-    const gfx::Rect r = library_area(kAreaLibTempoNumber);
-    const double typed = *ui::numbox(tk_, r, 3, ctx().settings.tempo, 0, 1, 0);
-    int tempo = static_cast<int>(std::clamp(std::trunc(typed), -1e6, 1e6));
-    if (ui::clamp(tempo, row.lowest_tempo, row.highest_tempo) != 0) ui::sbox_number(tk_, tempo, kAreaLibTempoNumber);
-    transport(pb_, TransportCommand::tempo, tempo);
 }
 
 ui::NextPage LibrarianPage::run_dialog(const ui::PageDialogs::Dialog& dialog) {

@@ -105,26 +105,7 @@ void LibrarianPage::draw_tempo_box() {
     ui::erase_box(tk_, kLibraryTempoBox);
     ui::frame_box(tk_, kLibraryTempoBox, 2);
     ui::draw_text(tk_, 672, 177, "Tempo");
-    draw_tempo_control();
-}
-
-void LibrarianPage::draw_tempo_number(int tempo) {
-    const gfx::Rect r = library_area(kAreaLibTempoNumber);
-    ui::erase_box(tk_, r);
-    ui::frame_box(tk_, r, 1);
-    ui::draw_label(tk_, r.inside(), std::to_string(tempo));
-}
-
-// The number and the bar: filled from the slider's foot as far as the tempo
-// stands between the timebase's limits.
-void LibrarianPage::draw_tempo_control() {
-    draw_tempo_number(ctx().settings.tempo);
-    const gfx::Rect slider = library_area(kAreaLibTempoSlider);
-    ui::erase_box(tk_, slider);
-    ui::frame_box(tk_, slider, 1);
-    const gfx::Rect inner = slider.inside();
-    const int length = tempo_bar_length(ctx().settings, inner.height());
-    if (length > 0) ui::fill_inside(tk_, gfx::Rect(inner.x1 - 1, inner.y1 - 1, inner.x2 + 1, inner.y1 + length), 1);
+    tempo_.draw();
 }
 
 // The dotted frame of a drag, drawn by exclusive or: drawn again, it is gone.

@@ -66,7 +66,7 @@ ui::NextPage LibrarianPage::on_mouse(int buttons) {
             return ui::kStay;
         }
     }
-    if (id == kAreaLibTempoSlider && ctx().settings.internal_clock()) {
+    if (id == kAreaLibTempoSlider && tempo_.takes_tempo()) {
         drag_tempo();
         return ui::kStay;
     }
@@ -184,35 +184,12 @@ void LibrarianPage::page_list(int list, int press_y) {
     ui::present(tk_);
 }
 
-int LibrarianPage::tempo_at_pointer() const {
-    const gfx::Rect slider = library_area(kAreaLibTempoSlider);
-    return tempo_at_height(ctx().settings, tk_.mouse_y, slider.y1 + 1, slider.y2 - 1);
-}
-
+// The press is followed at every read, the one that saw the release included.
 void LibrarianPage::drag_tempo() {
-    int last_y = -1;
+    tempo_.start_press();
     while_held(tk_, [&] {
-        if (tk_.mouse_y == last_y || !ui::mouse_in(tk_, library_area(kAreaLibTempoSlider))) return;
-        last_y = tk_.mouse_y;
-        transport(pb_, TransportCommand::tempo, tempo_at_pointer());
-        ui::present(tk_);
+        if (tempo_.follow_press()) ui::present(tk_);
     });
-    hover_y_ = -1;
-}
-
-// Without a button: the tempo number previews what a click would set.
-void LibrarianPage::hover_tempo() {
-    if (!ctx().settings.internal_clock()) return;
-    if (ui::mouse_in(tk_, library_area(kAreaLibTempoSlider))) {
-        if (tk_.mouse_y == hover_y_) return;
-        hover_y_ = tk_.mouse_y;
-        draw_tempo_number(tempo_at_pointer());
-        ui::present(tk_);
-    } else if (hover_y_ != -1) {
-        hover_y_ = -1;
-        draw_tempo_number(ctx().settings.tempo);
-        ui::present(tk_);
-    }
 }
 
 }  // namespace kadenzo::pages

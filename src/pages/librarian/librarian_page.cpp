@@ -10,18 +10,22 @@ namespace kadenzo::pages {
 
 LibrarianPage::LibrarianPage(ui::ProgramToolkit& tk, Playback& pb, PageServices services,
                              ui::PageDialogs dialogs)
-    : EditingPage(tk, PageId::librarian, pb, std::move(services)), dialogs_(std::move(dialogs)) {}
+    : EditingPage(tk, PageId::librarian, pb, std::move(services)),
+      dialogs_(std::move(dialogs)),
+      tempo_(tk, pb,
+             TempoPlace{kAreaLibTempoNumber, library_area(kAreaLibTempoNumber),
+                        library_area(kAreaLibTempoNumber).inside(), library_area(kAreaLibTempoSlider)}) {}
 
 void LibrarianPage::open() {
     for (auto& name : ctx().vname) name.fill('\0');
     pb_.view = TransportView{};
     pb_.view.tempo_control = [this] {
-        if (ctx().settings.current_page == PageId::librarian) draw_tempo_control();
+        if (ctx().settings.current_page == PageId::librarian) tempo_.draw();
     };
     ui::mbar_build(tk_);
     register_library_areas(tk_);
     first_ = {0, 0};
-    hover_y_ = -1;
+    tempo_.opened();
     const gfx::Rect screen = gfx::full_screen();
     redraw(&screen, 0);
 }

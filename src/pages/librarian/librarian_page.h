@@ -10,6 +10,7 @@
 
 #include "model/redraw_flags.h"
 #include "pages/base/editing_page.h"
+#include "pages/base/tempo_slider.h"
 #include "pages/librarian/librarian_layout.h"
 #include "pages/base/page_services.h"
 #include "engine/playback.h"
@@ -39,7 +40,7 @@ private:
     // --- The loop (librarian_page.cpp) ---
     // Empties the viewed list and builds the page.
     void open() override;
-    void on_idle() override { hover_tempo(); }
+    void on_idle() override { tempo_.hover(); }
     void after_undo() override;
 
     // --- Drawing (librarian_draw.cpp) ---
@@ -49,8 +50,6 @@ private:
     void draw_thumb(int list);
     void draw_arrows(int list);
     void draw_tempo_box();
-    void draw_tempo_control();
-    void draw_tempo_number(int tempo);
     void draw_drag_frame(const gfx::Rect& r);
 
     // --- Mouse (librarian_mouse.cpp) ---
@@ -61,15 +60,12 @@ private:
     bool scroll_list(int list, bool down);
     void page_list(int list, int press_y);
     void drag_tempo();
-    void hover_tempo();
-    int tempo_at_pointer() const;
 
     // --- Keys, menus and clicks (librarian_commands.cpp) ---
     ui::NextPage on_key(int code, bool extended) override;
     void left_click(int id);
     void audition(int row);
     void rename_pattern(int row);
-    void click_tempo_number();
     ui::NextPage run_dialog(const ui::PageDialogs::Dialog& dialog);
     void view_file();
     // The librarian's own load, in place of EditingPage::load_document: no
@@ -85,7 +81,7 @@ private:
 
     ui::PageDialogs dialogs_;
     std::array<int, 2> first_{};  // lib_first_doc, lib_first_view
-    int hover_y_ = -1;            // the pointer's y when the preview was drawn, -1 none
+    TempoSlider tempo_;
 };
 
 }  // namespace kadenzo::pages

@@ -17,7 +17,11 @@
 namespace kadenzo::pattern {
 
 PatternPage::PatternPage(ui::ProgramToolkit& tk, Playback& pb, PageServices services, PatternDialogs dialogs)
-    : EditingPage(tk, PageId::pattern, pb, std::move(services)), dialogs_(std::move(dialogs)) {
+    : EditingPage(tk, PageId::pattern, pb, std::move(services)),
+      dialogs_(std::move(dialogs)),
+      tempo_(tk, pb,
+             TempoPlace{kAreaTempoNumber, fixed_area(kAreaTempoNumber), fixed_area(kAreaTempoNumber).inside(),
+                        fixed_area(kAreaTempoSlider)}) {
     grid_ = grid_geometry(tk_.kit, current());
 }
 
@@ -25,7 +29,7 @@ void PatternPage::open() {
     ui::mbar_build(tk_);
     register_areas(tk_);
     install_view();
-    hover_y_ = -1;
+    tempo_.opened();
     redraw(nullptr, kRedrawAll);
 }
 
@@ -54,11 +58,6 @@ void PatternPage::after_undo() {
 std::optional<GridCell> PatternPage::cell_at_pointer() const {
     const ui::DevicePoint p = ui::mouse_to_device(tk_);
     return cell_at(grid_, p.x, p.y);
-}
-
-int PatternPage::tempo_at_pointer() const {
-    const gfx::Rect slider = fixed_area(kAreaTempoSlider);
-    return tempo_at_height(ctx().settings, tk_.mouse_y, slider.y1 + 1, slider.y2 - 1);
 }
 
 void PatternPage::install_view() {

@@ -14,6 +14,7 @@
 #include "dialogs/files/file_dialog.h"
 #include "pages/base/page_services.h"
 #include "pages/base/editing_page.h"
+#include "pages/base/tempo_slider.h"
 #include "dialogs/pattern/pattern_grid.h"
 #include "engine/playback.h"
 #include "shell/commands.h"
@@ -43,7 +44,7 @@ public:
     std::optional<GridCell> cell_at_pointer() const;
     std::optional<GridCell> last_cell_on_path(ui::DevicePoint& from) const;
     // The tempo a click on the slider at the pointer's height would set.
-    int tempo_at_pointer() const;
+    int tempo_at_pointer() const { return tempo_.tempo_at_pointer(); }
 
     const PatternGrid& grid() const { return grid_; }
 
@@ -55,7 +56,7 @@ private:
     void open() override;
     // MIDI input, a queued pattern that took over, the ball.
     void follow() override;
-    void on_idle() override { hover_tempo(); }
+    void on_idle() override { tempo_.hover(); }
     void after_undo() override;
 
     // --- Drawing (pattern_page_draw.cpp) ---
@@ -66,7 +67,6 @@ private:
     void draw_copy_field();
     void draw_loudness_marker();
     void draw_swatches();
-    void draw_tempo_number(int tempo);
     void draw_tempo_control();
     void draw_play_label();
     void draw_name_box();
@@ -84,14 +84,12 @@ private:
     void follow_note(const GridCell& cell, int index, bool right);
     void audition(const GridCell& cell);
     void drag_tempo();
-    void hover_tempo();
     ui::NextPage left_click(int id);
     ui::NextPage right_click(int id);
     void click_first_cell(int r);
     void click_second_cell(int r);
     void edit_line_name(int r);
     void click_copy_to();
-    void click_tempo_number();
     void edit_pattern_name();
     int number_entry(int id, int maxchar, int initial, int low, int high, bool no_minus);
 
@@ -119,7 +117,7 @@ private:
 
     PatternDialogs dialogs_;
     PatternGrid grid_;
-    int hover_y_ = -1;  // the pointer's y over the slider when the preview was drawn, -1 none
+    TempoSlider tempo_;
 };
 
 }  // namespace kadenzo::pattern

@@ -139,23 +139,10 @@ void PatternPage::draw_swatches() {
     for (int k = 0; k < kLoudnessSteps; ++k) ui::paint_box(tk_, swatch_rect(k), s.loudness_pattern[k], s.loudness_color[k]);
 }
 
-void PatternPage::draw_tempo_number(int tempo) {
-    const gfx::Rect r = fixed_area(kAreaTempoNumber);
-    ui::erase_box(tk_, r);
-    ui::frame_box(tk_, r, 1);
-    ui::draw_label(tk_, r.inside(), number_text(tempo));
-}
-
 void PatternPage::draw_tempo_control() {
     if (ctx().settings.current_page != PageId::pattern) return;
     draw_link_peers(tk_, pb_, ctx().settings.color_unused);
-    draw_tempo_number(ctx().settings.tempo);
-    const gfx::Rect slider = fixed_area(kAreaTempoSlider);
-    ui::erase_box(tk_, slider);
-    ui::frame_box(tk_, slider, 1);
-    const gfx::Rect inner = slider.inside();
-    const int length = tempo_bar_length(ctx().settings, inner.height());
-    if (length > 0) ui::fill_inside(tk_, gfx::Rect(inner.x1 - 1, inner.y1 - 1, inner.x2 + 1, inner.y1 + length), 1);
+    tempo_.draw();
 }
 
 void PatternPage::draw_play_label() {

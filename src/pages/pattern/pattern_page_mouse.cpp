@@ -49,7 +49,7 @@ ui::NextPage PatternPage::on_mouse(int buttons) {
         ui::mbar_track(tk_);
         return ui::run_menu_choice(*this, commands(), tk_.mbar);
     }
-    if (left && ctx().settings.internal_clock() && ui::mouse_in(tk_, fixed_area(kAreaTempoSlider))) {
+    if (left && tempo_.takes_tempo() && tempo_.under_pointer()) {
         drag_tempo();
         return ui::kStay;
     }
@@ -157,32 +157,14 @@ void PatternPage::audition(const GridCell& cell) {
     send(sounding, 0);
 }
 
+// The press is followed from where it went down, then after every read.
 void PatternPage::drag_tempo() {
-    int last_y = -1;
+    tempo_.start_press();
     auto follow = [&] {
-        if (tk_.mouse_y == last_y || !ui::mouse_in(tk_, fixed_area(kAreaTempoSlider))) return;
-        last_y = tk_.mouse_y;
-        transport(pb_, TransportCommand::tempo, tempo_at_pointer());
-        ui::present(tk_);
+        if (tempo_.follow_press()) ui::present(tk_);
     };
     follow();
     while_held(tk_, platform::BUTTON_LEFT, follow);
-    hover_y_ = -1;
-}
-
-// Without a button: the tempo number previews what a click would set.
-void PatternPage::hover_tempo() {
-    if (!ctx().settings.internal_clock()) return;
-    if (ui::mouse_in(tk_, fixed_area(kAreaTempoSlider))) {
-        if (tk_.mouse_y == hover_y_) return;
-        hover_y_ = tk_.mouse_y;
-        draw_tempo_number(tempo_at_pointer());
-        ui::present(tk_);
-    } else if (hover_y_ != -1) {
-        hover_y_ = -1;
-        draw_tempo_number(ctx().settings.tempo);
-        ui::present(tk_);
-    }
 }
 
 ui::NextPage PatternPage::left_click(int id) {
@@ -195,7 +177,7 @@ ui::NextPage PatternPage::left_click(int id) {
     } else if (id == kAreaPlay) {
         transport(pb_, TransportCommand::play_stop);
     } else if (id == kAreaTempoNumber) {
-        click_tempo_number();
+        tempo_.type_number();
     } else if (id == kAreaNameShadow || id == kAreaNameBox) {
         edit_pattern_name();
     } else if (id >= kAreaFirstCell && id < kAreaSecondCell) {
@@ -304,13 +286,6 @@ void PatternPage::click_copy_to() {
         }
     }
     draw_copy_field();
-}
-
-void PatternPage::click_tempo_number() {
-    if (!ctx().settings.internal_clock()) return;
-    const TimebaseRow& row = kTimebases[std::clamp<int>(ctx().settings.timebase_index, 0, kTimebaseCount - 1)];
-    const int tempo = number_entry(kAreaTempoNumber, 3, ctx().settings.tempo, row.lowest_tempo, row.highest_tempo, true);
-    transport(pb_, TransportCommand::tempo, tempo);
 }
 
 }  // namespace kadenzo::pattern

@@ -15,7 +15,9 @@
 namespace kadenzo {
 
 ScorePage::ScorePage(ui::ProgramToolkit& tk, Playback& pb, PageServices services, ui::PageDialogs dialogs)
-    : EditingPage(tk, PageId::score, pb, std::move(services)), dialogs_(std::move(dialogs)) {
+    : EditingPage(tk, PageId::score, pb, std::move(services)),
+      dialogs_(std::move(dialogs)),
+      tempo_(tk, pb, TempoPlace{kScoreTempoNumber, kScoreTempoNumberRect, kScoreTempoNumberRect, kScoreTempoSliderRect}) {
     grid_ = score_grid_geometry(tk_.kit);
     grid_area_ = score_grid_area(tk_.kit, grid_);
 }
@@ -79,15 +81,6 @@ int ScorePage::score_hit() {
     for (int id = kScoreNameCell; id < kScoreNameCell + kScoreRows; ++id)
         if (ui::mouse_in(tk_, tk_.sbox.br[id])) return id;
     return -1;
-}
-
-int ScorePage::tempo_at_pointer() const {
-    const TimebaseRow& row = kTimebases[std::clamp<int>(ctx().settings.timebase_index, 0, kTimebaseCount - 1)];
-    const gfx::Rect slider = tk_.sbox.br[kScoreTempoSlider];
-    const int32_t bottom = slider.y1 + 1, top = slider.y2 - 1;
-    const int32_t span = row.highest_tempo - row.lowest_tempo;
-    const int32_t tempo = row.lowest_tempo + span * (tk_.mouse_y - bottom) / (top - bottom);
-    return std::clamp<int32_t>(tempo, row.lowest_tempo, row.highest_tempo);
 }
 
 void ScorePage::install_view() {

@@ -10,6 +10,7 @@
 
 #include "pages/base/page_services.h"
 #include "pages/base/editing_page.h"
+#include "pages/base/tempo_slider.h"
 #include "engine/playback.h"
 #include "dialogs/score/score_dialogs.h"
 #include "pages/score/score_page_layout.h"
@@ -54,7 +55,7 @@ public:
 
     const ScoreGrid& grid() const { return grid_; }
     // The tempo a press on the slider at the pointer's height sets.
-    int tempo_at_pointer() const;
+    int tempo_at_pointer() const { return tempo_.tempo_at_pointer(); }
 
     // Every entry of the page's menu bar and every Alt key, one row each.
     static std::span<const ui::Command<ScorePage>> commands();
@@ -90,7 +91,6 @@ private:
     void paint_cell(int column, int row);
     void clear_cell(int column);
     void on_button(int button, int id);
-    void click_tempo_number();
     void click_hthumb();
     void click_name(int row);
     void right_name(int row);
@@ -123,6 +123,7 @@ private:
     ui::PageDialogs dialogs_;
     ScoreGrid grid_;
     gfx::Rect grid_area_;  // the trimmed grid, logical
+    TempoSlider tempo_;
 };
 
 }  // namespace kadenzo

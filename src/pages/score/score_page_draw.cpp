@@ -283,16 +283,7 @@ void ScorePage::draw_tempo_box() {
 void ScorePage::draw_tempo_control() {
     if (ctx().settings.current_page != PageId::score) return;
     draw_link_peers(tk_, pb_, ctx().settings.color_unused);
-    const gfx::Rect number = tk_.sbox.br[kScoreTempoNumber];
-    ui::erase_box(tk_, number);
-    ui::frame_box(tk_, number, 1);
-    ui::draw_label(tk_, number, std::to_string(ctx().settings.tempo));
-    const gfx::Rect slider = tk_.sbox.br[kScoreTempoSlider];
-    ui::erase_box(tk_, slider);
-    ui::frame_box(tk_, slider, 1);
-    const gfx::Rect inner = slider.inside();
-    const int length = tempo_bar_length(ctx().settings, inner.height());
-    if (length > 0) ui::fill_inside(tk_, gfx::Rect(inner.x1 - 1, inner.y1 - 1, inner.x2 + 1, inner.y1 + length), 1);
+    tempo_.draw();
 }
 
 void ScorePage::draw_play_button() {

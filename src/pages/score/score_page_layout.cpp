@@ -57,8 +57,8 @@ gfx::Rect score_area(int id, const gfx::Kit& kit, const ScoreGrid& grid) {
     }
     switch (id) {
     case kScorePlay: return gfx::Rect(486, 330, 566, 345);
-    case kScoreTempoNumber: return gfx::Rect(674, 158, 709, 173);
-    case kScoreTempoSlider: return gfx::Rect(682, 25, 701, 155);
+    case kScoreTempoNumber: return kScoreTempoNumberRect;
+    case kScoreTempoSlider: return kScoreTempoSliderRect;
     case kScoreLeftArrow: return gfx::Rect(132, 4, 156, 17);
     case kScoreRightArrow: return gfx::Rect(612, 4, 636, 17);
     case kScoreHTrack: return gfx::Rect(156, 4, 612, 17);

@@ -39,6 +39,9 @@ inline constexpr int kScoreMarkerStrip = 36;
 inline constexpr int kScoreMarkerCell = 37;  // 37..64, one per grid column; 65..68 are spare
 
 inline const gfx::Rect kScoreTempoBox(668, 20, 715, 190);
+// The tempo control's number and slider (areas 1 and 2), inside the box.
+inline const gfx::Rect kScoreTempoNumberRect(674, 158, 709, 173);
+inline const gfx::Rect kScoreTempoSliderRect(682, 25, 701, 155);
 // The grid's area before it is trimmed to whole columns and rows.
 inline const gfx::Rect kScoreGridArea(132, 20, 636, 273);
 inline constexpr int kThumbWidth = 40;

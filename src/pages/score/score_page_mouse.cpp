@@ -85,7 +85,7 @@ ui::NextPage ScorePage::score_mouse(int buttons) {
     const int button = (buttons & platform::BUTTON_LEFT) ? platform::BUTTON_LEFT
                        : (buttons & platform::BUTTON_RIGHT) ? platform::BUTTON_RIGHT
                                                             : 0;
-    const int part = button ? press_part(tk_, button, ctx().settings.internal_clock()) : kHoldNone;
+    const int part = button ? press_part(tk_, button, tempo_.takes_tempo()) : kHoldNone;
     if (part == kHoldNone || part == kHoldThumb) {
         // Handled by the page loop once the button is up.
         ui::wait_click(tk_);
@@ -105,8 +105,8 @@ void ScorePage::track_press(int button, int part) {
     if (arrow >= 0) highlight(arrow);
     int start_column = -1, start_row = -1;
     if (part == kHoldGrid) grid_cell_at_pointer(start_column, start_row);
+    if (part == kHoldTempo) tempo_.start_press();
     bool painted = false, rows_moved = false;
-    int last_y = -1;
     ui::DevicePoint last_point = ui::mouse_to_device(tk_);
     Clock::time_point due = Clock::now();
     for (bool first = true;; first = false) {
@@ -128,9 +128,8 @@ void ScorePage::track_press(int button, int part) {
                 }
             });
             last_point = at;
-        } else if (part == kHoldTempo && tk_.mouse_y != last_y && ui::mouse_in(tk_, tk_.sbox.br[kScoreTempoSlider])) {
-            last_y = tk_.mouse_y;
-            transport(pb_, TransportCommand::tempo, tempo_at_pointer());
+        } else if (part == kHoldTempo) {
+            tempo_.follow_press();
         }
         ui::present(tk_);
         if (ui::quit_requested(tk_)) break;
@@ -208,7 +207,7 @@ void ScorePage::on_button(int button, int id) {
     const bool playing = ctx().rt.playing != 0;
     if (button == platform::BUTTON_LEFT) {
         if (id == kScorePlay) transport(pb_, TransportCommand::play_stop);
-        else if (id == kScoreTempoNumber) click_tempo_number();
+        else if (id == kScoreTempoNumber) tempo_.type_number();
         else if (id == kScoreHThumb) click_hthumb();
         else if (id >= kScoreNameCell && id < kScoreNameCell + kScoreRows && !playing) click_name(id - kScoreNameCell);
         return;
@@ -220,15 +219,6 @@ void ScorePage::on_button(int button, int id) {
     }
     int column = -1, row = -1;
     if (!playing && grid_cell_at_pointer(column, row)) audition_row(row);
-}
-
-void ScorePage::click_tempo_number() {
-    if (!ctx().settings.internal_clock()) return;
-    const TimebaseRow& row = kTimebases[std::clamp<int>(ctx().settings.timebase_index, 0, kTimebaseCount - 1)];
-    const double typed = *ui::numbox(tk_, tk_.sbox.br[kScoreTempoNumber], 3, ctx().settings.tempo, 0, 1, 0);
-    int tempo = static_cast<int>(std::clamp(std::trunc(typed), -1e6, 1e6));
-    if (ui::clamp(tempo, row.lowest_tempo, row.highest_tempo) != 0) ui::sbox_number(tk_, tempo, kScoreTempoNumber);
-    transport(pb_, TransportCommand::tempo, tempo);
 }
 
 void ScorePage::click_hthumb() {
