@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/context.h"
-#include "drivers/driver_backend.h"
+#include "drivers/core/driver_backend.h"
 #include "engine/clock_engine.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "drivers/jack_backend.h"
-#include "drivers/mpsc_queue.h"
+#include "drivers/core/mpsc_queue.h"
+#include "drivers/jack/jack_backend.h"
 #include "jack_probe.h"
 #include "jack_test_server.h"
 

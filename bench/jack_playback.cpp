@@ -37,8 +37,9 @@
 #include "model/context.h"
 #include "model/division_ticks.h"
 #include "model/note_store.h"
-#include "drivers/jack_backend.h"
-#include "drivers/thread_priority.h"
+#include "drivers/builtin/builtin_backends.h"
+#include "drivers/core/thread_priority.h"
+#include "drivers/jack/jack_backend.h"
 #include "jack_probe.h"
 #include "sixteenths.h"
 #include "jack_test_server.h"
@@ -212,6 +213,7 @@ int jack_phases(int seconds) {
     Context ctx;
     PlaybackOptions options;
     options.manager.directory = dir;
+    options.manager.factory = drivers::builtin_backends();
     Playback pb(ctx, std::move(options));
     if (!open_driver(pb, "JACK")) return 1;
     drivers::JackProbe recorder("recorder", 1, 0);
@@ -264,6 +266,7 @@ int monitor_phases(int seconds) {
         Context ctx;
         PlaybackOptions options;
         options.manager.directory = dir;
+        options.manager.factory = drivers::builtin_backends();
         Playback pb(ctx, std::move(options));
         if (!open_driver(pb, "monitor")) return 1;
         set_up_pattern(ctx);
@@ -294,6 +297,7 @@ int input_latency() {
     Context ctx;
     PlaybackOptions options;
     options.manager.directory = dir;
+    options.manager.factory = drivers::builtin_backends();
     Playback pb(ctx, std::move(options));
     std::mutex mutex;
     std::condition_variable woken;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "drivers/builtin/builtin_backends.h"
 #include "model/context.h"
 #include "link/link_source.h"
 #include "jack_probe.h"
@@ -112,6 +113,7 @@ int run(double seconds) {
     Context ctx;
     PlaybackOptions options;
     options.manager.directory = dir;
+    options.manager.factory = drivers::builtin_backends();
     Playback pb(ctx, std::move(options));
     install_playback(pb);
     load_interface(ctx, pb.manager);

@@ -27,7 +27,8 @@
 
 #include "model/context.h"
 #include "model/division_ticks.h"
-#include "drivers/driver_backend.h"
+#include "drivers/builtin/builtin_backends.h"
+#include "drivers/core/driver_backend.h"
 #include "gfx/font.h"
 #include "gfx/kit.h"
 #include "engine/clock_thread.h"
@@ -416,7 +417,7 @@ int run(const fs::path& dir, int seconds) {
     PlaybackOptions options;
     options.manager.directory = dir;
     options.manager.factory = [&bench](std::string_view name, const drivers::BackendOptions& o) {
-        return std::make_unique<TimedBackend>(drivers::make_backend(name, o), bench);
+        return std::make_unique<TimedBackend>(drivers::builtin_backends().make(name, o), bench);
     };
     auto pb = std::make_unique<Playback>(*ctx, std::move(options));
     bench.pb = pb.get();

@@ -1,5 +1,6 @@
 # Checks that every #include "dir/file.h" under src/ points down the layers
-# of ARCHITECTURE.md: model, formats, engine, toolkit, dialogs, pages, app.
+# of ARCHITECTURE.md: base, model, formats, drivers, engine, toolkit, dialogs,
+# pages, app.
 # Usage: cmake -DSRC=<path of src> -P check_layers.cmake
 # Fails with one line per include against the direction, and for any file
 # that belongs to no unit (a new file or folder must be placed first).
@@ -9,17 +10,21 @@ if(NOT SRC)
 endif()
 
 # Units: one folder under src/, one library. A path's unit is its first
-# folder, or its first two under dialogs/ and pages/; the layer table below
-# says what each may include.
+# folder, or its first two under drivers/, dialogs/ and pages/; the layer
+# table below says what each may include.
+set(backends drivers/monitor drivers/serial drivers/jack drivers/alsa drivers/synth drivers/wavfile)
 set(units
-  base model formats drivers link engine gfx platform toolkit shell
+  base model formats drivers/core ${backends} drivers/builtin link engine gfx platform toolkit shell
   dialogs/file_select dialogs/files dialogs/settings dialogs/score dialogs/pattern dialogs/interface
   pages/base pages/pattern pages/score pages/librarian pages/notepad pages/interface pages/midiload app)
 
 # What each unit may include besides itself. Below the dialogs nothing
 # names the toolkit; the formats build on the model alone; the engine and the
-# toolkit do not know each other; a page never includes another page.
-set(engine drivers engine)
+# toolkit do not know each other; a page never includes another page. The
+# engine and everything above it know the driver core only: the back ends
+# reach them through the registry (drivers/builtin), which only the program
+# builds.
+set(engine drivers/core engine)
 set(toolkit gfx platform toolkit)
 set(dialogs shell dialogs/file_select dialogs/files dialogs/settings dialogs/score dialogs/pattern dialogs/interface)
 set(pages pages/pattern pages/score pages/librarian pages/notepad pages/interface pages/midiload)
@@ -27,9 +32,15 @@ set(below_pages model formats ${engine} ${toolkit} ${dialogs})
 set(may_base "")
 set(may_model "")
 set(may_formats model)
-set(may_drivers "")
-set(may_link drivers)
-set(may_engine model drivers)
+set(may_drivers/core "")
+foreach(backend IN LISTS backends)
+  set(may_${backend} drivers/core)
+endforeach()
+# The WAV file back ends render the synthesizer.
+set(may_drivers/wavfile drivers/core drivers/synth)
+set(may_drivers/builtin drivers/core ${backends})
+set(may_link drivers/core)
+set(may_engine model drivers/core)
 set(may_gfx "")
 set(may_platform gfx)
 set(may_toolkit gfx platform)
@@ -45,7 +56,9 @@ set(may_pages/base ${below_pages})
 foreach(page IN LISTS pages)
   set(may_${page} ${below_pages} pages/base)
 endforeach()
-set(may_app ${below_pages} link pages/base ${pages})
+# The program builds the registry of back ends and may name one where it
+# needs more than the protocol (the JACK transport, the offline render).
+set(may_app ${below_pages} ${backends} drivers/builtin link pages/base ${pages})
 # The base (opening and replacing files safely) names nothing of ours, and
 # every unit may use it: the drivers write WAV files through it.
 foreach(u IN LISTS units)
@@ -59,7 +72,7 @@ endforeach()
 set(known_exceptions)
 
 function(unit_of path out)
-  string(REGEX MATCH "^(dialogs|pages)/[^/]+/" nested "${path}")
+  string(REGEX MATCH "^(drivers|dialogs|pages)/[^/]+/" nested "${path}")
   if(nested)
     string(REGEX REPLACE "/$" "" unit "${nested}")
   else()

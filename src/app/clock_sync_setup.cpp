@@ -5,9 +5,12 @@
 
 #include "app/program.h"
 #include "base/outside_text.h"
-#include "drivers/jack_transport.h"
-#include "link/link_source.h"
+#include "drivers/builtin/builtin_backends.h"
 #include "engine/clock_sync.h"
+#include "link/link_source.h"
+#if KADENZO_WITH_JACK
+#include "drivers/jack/jack_transport.h"
+#endif
 
 namespace kadenzo {
 
@@ -16,8 +19,14 @@ namespace {
 std::unique_ptr<drivers::TempoSource> open_source(ClockSync choice, double bpm, bool timebase_master,
                                                   std::function<void()> on_change, std::string& reason) {
     if (choice == ClockSync::link) return drivers::open_link_source(bpm, std::move(on_change), reason);
-    if (choice == ClockSync::jack)
+    if (choice == ClockSync::jack) {
+#if KADENZO_WITH_JACK
         return drivers::open_jack_transport(bpm, timebase_master, std::move(on_change), reason);
+#else
+        (void)timebase_master;
+        reason = drivers::kNoJackBackEnd;
+#endif
+    }
     return nullptr;
 }
 

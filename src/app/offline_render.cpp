@@ -23,8 +23,11 @@
 #include "model/file_search.h"
 #include "base/outside_text.h"
 #include "model/settings_folder.h"
-#include "drivers/render_backend.h"
-#include "drivers/wav_writer.h"
+#include "drivers/builtin/builtin_backends.h"
+#if KADENZO_WITH_FLUIDSYNTH
+#include "drivers/wavfile/render_backend.h"
+#include "drivers/wavfile/wav_writer.h"
+#endif
 #include "formats/document_file.h"
 #include "engine/interface_setup.h"
 #include "engine/play_control.h"
@@ -75,6 +78,7 @@ std::string take_layout(const platform::PlatformOptions& o, RenderPlan& plan) {
     return {};
 }
 
+#if KADENZO_WITH_FLUIDSYNTH
 // The score the plan plays: the document's own, every pattern once, or one
 // pattern for its bars; then the number of measures up to the first empty one.
 int arrange_score(Context& ctx, const RenderPlan& plan) {
@@ -276,6 +280,7 @@ RenderResult Render::run(int measures) {
     result.ok = true;
     return result;
 }
+#endif  // KADENZO_WITH_FLUIDSYNTH
 
 }  // namespace
 
@@ -309,6 +314,13 @@ RenderPlanResult make_render_plan(const platform::PlatformOptions& options) {
 }
 
 RenderResult render_to_wav(const RenderPlan& plan, const RenderPlaces& places) {
+#if !KADENZO_WITH_FLUIDSYNTH
+    (void)plan;
+    (void)places;
+    RenderResult failed;
+    failed.error = std::string("kadenzo: ") + drivers::kNoSynthesizerBackEnd;
+    return failed;
+#else
     Render render(plan, places);
     Context& ctx = render.ctx();
     set_search_path(ctx.search_path, places.path_variable);
@@ -330,6 +342,7 @@ RenderResult render_to_wav(const RenderPlan& plan, const RenderPlaces& places) {
     }
     set_up_playback(ctx, plan);
     return render.run(measures);
+#endif
 }
 
 std::optional<int> render_from_command_line(const ProgramEnvironment& env) {

@@ -22,7 +22,7 @@
 #include "model/context.h"
 #include "model/settings_folder.h"
 #include "model/startup_options.h"
-#include "drivers/thread_priority.h"
+#include "drivers/core/thread_priority.h"
 #include "dialogs/files/file_dialog.h"
 #include "formats/undo_history.h"
 #include "gfx/device_mode.h"

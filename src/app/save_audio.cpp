@@ -8,7 +8,7 @@
 
 #include "app/offline_render.h"
 #include "app/program.h"
-#include "drivers/wav_writer.h"
+#include "drivers/wavfile/wav_writer.h"
 #include "formats/document_convert.h"
 #include "formats/document_file.h"
 #include "formats/document_writer.h"

@@ -11,6 +11,7 @@
 #include "app/driver_notices.h"
 #include "app/program.h"
 #include "app/usage.h"
+#include "drivers/builtin/builtin_backends.h"
 #include "model/division_ticks.h"
 #include "model/file_search.h"
 #include "base/outside_text.h"
@@ -116,7 +117,7 @@ void Program::answer_terminal_options() {
         exit(2);
     }
     if (o.help || o.version) {
-        std::fputs((o.help ? usage_text() : version_text()).c_str(), stdout);
+        std::fputs((o.help ? usage_text() : version_text(drivers::builtin_backends().names())).c_str(), stdout);
         exit(0);
     }
 }
@@ -319,6 +320,7 @@ void Program::start_interface() {
     options.manager.directory = startup.settings_dir;
     options.manager.data_directory = env.data_dir;
     options.manager.recordings = ".";  // the takes go beside the user's work
+    options.manager.factory = drivers::builtin_backends();
     playback = std::make_unique<Playback>(*ctx, std::move(options));
     playback->wake = [this] { platform.wake(); };
     install_playback(*playback);

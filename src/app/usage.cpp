@@ -31,6 +31,10 @@ std::string usage_text() {
            "$XDG_CONFIG_HOME/kadenzo (~/.config/kadenzo).\n";
 }
 
-std::string version_text() { return std::string("Kadenzo ") + KADENZO_VERSION + "\n"; }
+std::string version_text(const std::vector<std::string>& backends) {
+    std::string text = std::string("Kadenzo ") + KADENZO_VERSION + "\nDriver back ends:";
+    for (const std::string& name : backends) text += " " + name;
+    return text + "\n";
+}
 
 }  // namespace kadenzo

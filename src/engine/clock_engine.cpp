@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "model/context.h"
-#include "drivers/driver_backend.h"  // steady_now_ns
+#include "drivers/core/driver_backend.h"  // steady_now_ns
 
 namespace kadenzo {
 

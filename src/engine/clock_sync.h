@@ -12,7 +12,7 @@
 #include <string>
 
 #include "model/startup_options.h"
-#include "drivers/tempo_source.h"
+#include "drivers/core/tempo_source.h"
 
 namespace kadenzo {
 

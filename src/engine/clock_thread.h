@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "drivers/thread_priority.h"
+#include "drivers/core/thread_priority.h"
 
 namespace kadenzo {
 

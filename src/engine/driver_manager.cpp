@@ -13,7 +13,7 @@ using drivers::DriverBackend;
 DriverManager::DriverManager(DriverManagerOptions options)
     : options_(std::move(options)), unanswered_(make_unanswered_opens()) {
     if (!options_.clock) options_.clock = drivers::steady_now_ns;
-    if (!options_.factory) options_.factory = drivers::make_backend;
+    if (!options_.factory) options_.factory = drivers::BackendRegistry{};
     if (options_.send_attempts < 1) options_.send_attempts = 1;
 }
 

@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "model/driver_slots.h"
-#include "drivers/driver_backend.h"
+#include "drivers/core/backend_registry.h"
+#include "drivers/core/driver_backend.h"
 
 namespace kadenzo {
 
@@ -47,7 +48,10 @@ struct DriverManagerOptions {
     // Where recording back ends put their files (drivers::BackendOptions).
     std::filesystem::path recordings;
     drivers::Clock clock;        // empty = the steady clock
-    BackendFactory factory;      // empty = drivers::make_backend
+    // The back ends by name: the program gives the registry of its build
+    // (drivers::builtin_backends()), tests theirs. Empty = none, so every
+    // driver file fails to open ("unknown driver back end").
+    BackendFactory factory;
     // Every send is repeated until the driver accepts it, at most this many
     // times with this pause between tries; then it is dropped and counted.
     // A driver that dropped a send is tried once per send until it accepts one

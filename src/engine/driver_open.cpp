@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "drivers/core/backend_registry.h"
 #include "engine/driver_manager.h"
 
 namespace kadenzo {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "model/realtime_shared.h"
-#include "drivers/driver_backend.h"
+#include "drivers/core/driver_backend.h"
 
 namespace kadenzo {
 

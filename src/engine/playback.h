@@ -13,7 +13,7 @@
 
 #include "model/lcg.h"
 #include "model/play_state.h"
-#include "drivers/pi_mutex.h"
+#include "drivers/core/pi_mutex.h"
 #include "engine/clock_engine.h"
 #include "engine/clock_sync.h"
 #include "engine/driver_manager.h"

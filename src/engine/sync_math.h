@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "drivers/tempo_source.h"
+#include "drivers/core/tempo_source.h"
 #include "engine/clock_thread.h"
 
 namespace kadenzo {

@@ -115,7 +115,7 @@ std::string platform_options_help() {
            "  --metronome         the render sounds the metronome\n"
            "  --verbose           say at start-up what timing priority the playback got\n"
            "  --help              print these options and end\n"
-           "  --version           print the version and end\n";
+           "  --version           print the version and the driver back ends, and end\n";
 }
 
 }  // namespace kadenzo::platform

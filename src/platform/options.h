@@ -18,7 +18,7 @@ struct PlatformOptions {
     std::vector<std::string> arguments;  // what is left, the program name first
     std::string error;                   // a malformed or unknown option, for the user
     bool help = false;                   // --help: print the options and end
-    bool version = false;                // --version: print the version and end
+    bool version = false;                // --version: print the version and the driver back ends, and end
     bool verbose = false;                // --verbose: the start-up line on timing priority
     // The offline render: --render-wav FILE, --layout NAME, --pattern N,
     // --bars M, --seed N, --metronome. No window opens for it.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/context.h"
@@ -51,14 +52,15 @@ protected:
     // system; no sound device either, on any machine: SDL's ALSA output is
     // pointed at a card that does not exist.
     ProgramRun run(const std::vector<std::string>& args, const std::string& config_home = "",
-                   const std::string& data_dir = "") {
+                   const std::string& data_dir = "", const std::vector<std::string>& more_environment = {}) {
         std::vector<std::string> argv{(*prefix_ / "bin" / "kadenzo").string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        return run_program_within(argv, work.string(), 60,
-                           {"HOME=" + home.string(),
+        std::vector<std::string> environment{"HOME=" + home.string(),
                             "XDG_CONFIG_HOME=" + (config_home.empty() ? (home / "conf").string() : config_home),
                             "KADENZO_DATA_DIR=" + data_dir, "DISPLAY=", "WAYLAND_DISPLAY=",
-                            "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99,0"});
+                            "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99,0"};
+        environment.insert(environment.end(), more_environment.begin(), more_environment.end());
+        return run_program_within(argv, work.string(), 60, environment);
     }
     std::string script(const std::string& text) {
         const fs::path path = home / "session.kds";
@@ -353,6 +355,33 @@ TEST_F(InstalledProgramTest, TerminalOptionsAnswerWithoutAWindow) {
         EXPECT_FALSE(fs::exists(home / "conf")) << "nothing is created";
         EXPECT_FALSE(fs::exists(work / "kadenzo.ini"));
     }
+}
+
+// --version names the driver back ends of this build, in the order of the
+// driver files; a build without JACK, ALSA or FluidSynth leaves theirs out.
+TEST_F(InstalledProgramTest, VersionNamesTheDriverBackEndsOfThisBuild) {
+    const std::pair<const char*, bool> backends[] = {
+        {"synth", KADENZO_WITH_FLUIDSYNTH}, {"wavfile", KADENZO_WITH_FLUIDSYNTH}, {"monitor", true},
+        {"jack", KADENZO_WITH_JACK},        {"alsa", KADENZO_WITH_ALSA},          {"serial", true},
+    };
+    std::string expected = "Kadenzo 2.0\nDriver back ends:";
+    for (const auto& [name, built] : backends) {
+        if (built) expected += std::string(" ") + name;
+    }
+    const ProgramRun r = run({"--version"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.output, expected + "\n");
+}
+
+// --sync jack where the transport cannot be had (no JACK server, or a build
+// without JACK) is refused in one line, and the run goes on.
+TEST_F(InstalledProgramTest, SyncJackThatCannotBeHadIsRefusedInOneLine) {
+    const std::string server = "kadenzo-none-" + std::to_string(::getpid());
+    const ProgramRun r = run({"--headless", "--sync", "jack", "--script", script("wait 50\n")}, "", "",
+                             {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const std::string why = KADENZO_WITH_JACK ? "No JACK server is running" : "this build has no JACK back end";
+    EXPECT_NE(r.output.find("kadenzo: can't follow JACK transport: " + why + "\n"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The recording twin of a driver: every call kept in order under one lock, so
 // sends from several threads and reads from the input thread all show up.
-#include "drivers/recording_backend.h"
+#include "doubles/recording_backend.h"
 
 #include <utility>
 

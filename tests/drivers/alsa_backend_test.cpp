@@ -1,14 +1,15 @@
 // The ALSA sequencer driver: without the sequencer device it fails to open
 // cleanly and stays harmless; the conversion between MIDI bytes and sequencer
 // events keeps every message whole, with its status byte.
-#include "drivers/alsa_backend.h"
+#include "drivers/alsa/alsa_backend.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
-#include "drivers/alsa_codec.h"
+#include "drivers/alsa/alsa_codec.h"
+#include "drivers/builtin/builtin_backends.h"
 
 namespace kadenzo::drivers {
 namespace {
@@ -17,7 +18,7 @@ TEST(AlsaBackend, WithoutTheSequencerDeviceOpenFailsCleanly) {
     if (std::filesystem::exists("/dev/snd/seq")) {
         GTEST_SKIP() << "this machine has an ALSA sequencer";
     }
-    auto alsa = make_backend("alsa");
+    auto alsa = builtin_backends().make("alsa");
     for (int round = 0; round < 2; ++round) {  // a failed open leaves nothing behind
         EXPECT_EQ(alsa->open(nullptr), 0);
         EXPECT_NE(alsa->last_error().find("no ALSA sequencer"), std::string::npos) << alsa->last_error();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/driver_backend.h"
+#include "drivers/core/driver_backend.h"
 
 namespace kadenzo::drivers {
 

@@ -1,7 +1,7 @@
 // The sound-card synthesizer's frame clock: exact on a steady callback pace,
 // smoothing callback jitter, following a fast sound card, and set afresh
 // after a stall.
-#include "drivers/frame_clock.h"
+#include "drivers/synth/frame_clock.h"
 
 #include <gtest/gtest.h>
 

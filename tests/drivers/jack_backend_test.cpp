@@ -4,7 +4,8 @@
 // program in order from the selected ports only; thru echoes it in the same
 // cycle. A run during which the server reports an xrun is repeated, since
 // the dummy server's frame clock jumps then.
-#include "drivers/jack_backend.h"
+#include "drivers/jack/jack_backend.h"
+#include "drivers/builtin/builtin_backends.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -299,7 +300,7 @@ TEST_F(JackBackendTest, CloseReleasesThePortsAndAVanishedServerRefusesSends) {
 TEST(JackBackend, OpenFailsWithoutAServerAndStartsNone) {
     std::string name = "kadenzo-none-" + std::to_string(::getpid());
     ScopedEnv env("JACK_DEFAULT_SERVER", name.c_str());
-    auto backend = make_backend("jack");
+    auto backend = builtin_backends().make("jack");
     EXPECT_EQ(backend->open(nullptr), 0);
     EXPECT_EQ(backend->last_error(), "no JACK server is running");
     EXPECT_EQ(backend->send_3(0x90, 60, 100, 1, steady_now_ns()), 0);

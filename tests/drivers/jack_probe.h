@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "drivers/driver_backend.h"
-#include "drivers/mpsc_queue.h"
+#include "drivers/core/driver_backend.h"
+#include "drivers/core/mpsc_queue.h"
 
 namespace kadenzo::drivers {
 

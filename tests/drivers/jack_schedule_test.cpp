@@ -1,7 +1,7 @@
 // The JACK back end's timing arithmetic, without a server: where a time falls
 // in a cycle, which waiting messages a cycle takes, and how they merge with
 // echoed input.
-#include "drivers/jack_schedule.h"
+#include "drivers/jack/jack_schedule.h"
 
 #include <gtest/gtest.h>
 

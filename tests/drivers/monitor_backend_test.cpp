@@ -1,6 +1,7 @@
 // The monitor driver round trip: sends with known times come back from the
 // log, bytes written into the pipe reach the program's input callback.
-#include "drivers/monitor_backend.h"
+#include "drivers/monitor/monitor_backend.h"
+#include "drivers/builtin/builtin_backends.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -199,7 +200,7 @@ TEST_F(MonitorTest, ALogPipeNeverBlocksAndItsReaderMayGoAway) {
 }
 
 TEST(MonitorBackend, UnwritableDirectoryFailsOpen) {
-    auto monitor = make_backend("monitor", {"/nonexistent/kadenzo", {}, {}, {}});
+    auto monitor = builtin_backends().make("monitor", {"/nonexistent/kadenzo", {}, {}, {}});
     EXPECT_EQ(monitor->open(nullptr), 0);
     EXPECT_NE(monitor->last_error().find("kadenzo-midi.log"), std::string::npos);
 }

@@ -10,7 +10,7 @@
 
 #include "../counting_new.h"
 #include "driver_test_util.h"
-#include "drivers/monitor_backend.h"
+#include "drivers/monitor/monitor_backend.h"
 
 namespace kadenzo::drivers {
 namespace {

@@ -1,7 +1,7 @@
 // The lock-free queue between senders and the JACK process callback: several
 // producers at once lose nothing, keep each producer's order, and a full
 // queue refuses rather than overwrites.
-#include "drivers/mpsc_queue.h"
+#include "drivers/core/mpsc_queue.h"
 
 #include <gtest/gtest.h>
 

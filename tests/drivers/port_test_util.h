@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/driver_backend.h"
+#include "drivers/core/driver_backend.h"
 
 namespace kadenzo::drivers {
 

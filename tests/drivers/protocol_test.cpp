@@ -1,12 +1,19 @@
-// The pieces under every back end: the factory, message assembly from single
-// bytes, and the input queue between the input thread and DRV_READ.
+// The pieces under every back end: the registry of back ends by name and the
+// back ends of this build, message assembly from single bytes, and the input
+// queue between the input thread and DRV_READ.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numeric>
+#include <string>
+#include <vector>
 
-#include "drivers/driver_backend.h"
-#include "drivers/input_queue.h"
-#include "drivers/midi_message.h"
+#include "doubles/recording_backend.h"
+#include "drivers/builtin/builtin_backends.h"
+#include "drivers/core/backend_registry.h"
+#include "drivers/core/driver_backend.h"
+#include "drivers/core/input_queue.h"
+#include "drivers/core/midi_message.h"
 #include "driver_test_util.h"
 
 namespace kadenzo::drivers {
@@ -17,13 +24,78 @@ TEST(BackendFactory, NamesWithoutABackEndNeverOpen) {
     // (The jack, alsa and serial back ends fail to open only without their
     // devices: their own tests cover that.)
     for (const char* name : {"", "nonesuch", "Monitor", "monitor ", "JACK", "serial2"}) {
-        auto backend = make_backend(name, {dir.path(), {}, {}, {}});
+        auto backend = builtin_backends().make(name, {dir.path(), {}, {}, {}});
         ASSERT_TRUE(backend) << name;
         EXPECT_EQ(backend->open(nullptr), 0) << name;
         EXPECT_FALSE(backend->last_error().empty()) << name;
         EXPECT_EQ(backend->send_3(0x90, 60, 100, 1, 0), 0) << name;
         EXPECT_EQ(backend->close(), 1) << name;
     }
+}
+
+// A registry makes what was added under a name (the last entry of a name
+// counts); a name added as absent, or never added, loads a back end that
+// does not open and says why. Only the back ends it makes are named.
+TEST(BackendRegistry, MakesWhatWasAddedAndSaysWhyForTheRest) {
+    BackendRegistry registry;
+    const BackendRegistry::Maker recording = [](const BackendOptions& o) {
+        return std::make_unique<RecordingBackend>(o);
+    };
+    registry.add("twin", recording);
+    registry.add_absent("jack", "this build has no JACK back end");
+    registry.add_absent("late", "not yet");
+    registry.add("late", recording);
+    const struct {
+        const char* name;
+        bool made;
+        const char* reason;
+    } cases[] = {
+        {"twin", true, ""},
+        {"late", true, ""},
+        {"jack", false, "this build has no JACK back end"},
+        {"nonesuch", false, "unknown driver back end \"nonesuch\""},
+        {"Twin", false, "unknown driver back end \"Twin\""},
+    };
+    for (const auto& c : cases) {
+        auto backend = registry.make(c.name);
+        ASSERT_TRUE(backend) << c.name;
+        EXPECT_EQ(registry.has(c.name), c.made) << c.name;
+        EXPECT_EQ(dynamic_cast<RecordingBackend*>(backend.get()) != nullptr, c.made) << c.name;
+        EXPECT_EQ(backend->open(nullptr), c.made ? 1 : 0) << c.name;
+        EXPECT_EQ(backend->last_error(), c.reason) << c.name;
+    }
+    EXPECT_EQ(registry.names(), (std::vector<std::string>{"twin", "late"}));
+}
+
+// The back ends this build was configured with are made by their names; the
+// others keep their names and say that the build lacks them.
+TEST(BuiltinBackends, AreThoseThisBuildWasConfiguredWith) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        bool built;
+        const char* reason;
+    } cases[] = {
+        {"synth", KADENZO_WITH_FLUIDSYNTH, "this build has no synthesizer back end"},
+        {"wavfile", KADENZO_WITH_FLUIDSYNTH, "this build has no synthesizer back end"},
+        {"monitor", true, ""},
+        {"jack", KADENZO_WITH_JACK, "this build has no JACK back end"},
+        {"alsa", KADENZO_WITH_ALSA, "this build has no ALSA back end"},
+        {"serial", true, ""},
+    };
+    const BackendRegistry registry = builtin_backends();
+    std::vector<std::string> built;
+    for (const auto& c : cases) {
+        EXPECT_EQ(registry.has(c.name), c.built) << c.name;
+        if (c.built) {
+            built.push_back(c.name);
+            continue;
+        }
+        auto backend = registry.make(c.name, {dir.path(), {}, {}});
+        EXPECT_EQ(backend->open(nullptr), 0) << c.name;
+        EXPECT_EQ(backend->last_error(), c.reason) << c.name;
+    }
+    EXPECT_EQ(registry.names(), built);
 }
 
 struct AssemblyCase {

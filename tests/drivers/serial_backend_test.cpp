@@ -2,7 +2,7 @@
 // port (KADENZO_SERIAL_DEVICE names the terminal side; the test holds the
 // other): bytes leave raw, in order and paced, messages from two threads never
 // mix, input reaches the program and thru echoes whole messages.
-#include "drivers/serial_backend.h"
+#include "drivers/serial/serial_backend.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,8 @@
 #include <optional>
 #include <thread>
 
-#include "drivers/serial_port.h"
+#include "drivers/serial/serial_port.h"
+#include "drivers/builtin/builtin_backends.h"
 #include "port_test_util.h"
 
 namespace kadenzo::drivers {
@@ -175,7 +176,7 @@ TEST(SerialBackend, OpenFailsCleanlyWithoutItsDevice) {
     };
     for (const Case& c : cases) {
         ScopedEnv env(SerialBackend::DEVICE_VARIABLE, c.device);
-        auto serial = make_backend("serial");
+        auto serial = builtin_backends().make("serial");
         serial->set_hardware(4, c.base_port);
         EXPECT_EQ(serial->open(nullptr), 0) << c.what;
         EXPECT_NE(serial->last_error().find(c.error_part), std::string::npos)

@@ -15,10 +15,11 @@
 #include <iterator>
 #include <optional>
 
-#include "drivers/synth_backend.h"
-#include "drivers/synth_renderer.h"
-#include "drivers/wav_writer.h"
-#include "drivers/wavfile_backend.h"
+#include "drivers/synth/synth_backend.h"
+#include "drivers/synth/synth_renderer.h"
+#include "drivers/wavfile/wav_writer.h"
+#include "drivers/wavfile/wavfile_backend.h"
+#include "drivers/builtin/builtin_backends.h"
 #include "driver_test_util.h"
 
 namespace kadenzo::drivers {
@@ -492,7 +493,7 @@ private:
 TEST(SynthBackend, NullAudioDriversAreNoDevice) {
     for (const char* driver : {"dummy", "disk"}) {
         AudioDriverEnv env(driver);
-        auto synth = make_backend("synth", {});
+        auto synth = builtin_backends().make("synth", {});
         EXPECT_EQ(synth->open(nullptr), 0) << driver;
         EXPECT_NE(synth->last_error().find("no audio"), std::string::npos) << synth->last_error();
         EXPECT_EQ(synth->send_3(0x99, 38, 100, 1, 0), 0);

@@ -1,7 +1,7 @@
 // The choice of priority for the timing threads, on a system that grants or
 // refuses each step: own real-time right, the RLIMIT_RTPRIO allowance,
 // rtkit, a raised nice value, nothing.
-#include "drivers/thread_priority.h"
+#include "drivers/core/thread_priority.h"
 
 #include <gtest/gtest.h>
 

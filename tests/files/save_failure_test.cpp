@@ -21,7 +21,7 @@
 
 #include "base/file_access.h"
 #include "document_sample.h"
-#include "drivers/wav_writer.h"
+#include "drivers/wavfile/wav_writer.h"
 #include "formats/document_file.h"
 #include "formats/kit_file.h"
 #include "formats/smf_writer.h"

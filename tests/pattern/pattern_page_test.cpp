@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/pattern/pattern_page_layout.h"
-#include "drivers/tempo_source.h"
+#include "doubles/manual_tempo_source.h"
 #include "engine/clock_engine.h"
 #include "engine/clock_sync.h"
 #include "dialogs/settings/settings_dialogs.h"

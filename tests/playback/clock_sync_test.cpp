@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "doubles/manual_tempo_source.h"
 #include "engine/clock_sync.h"
 #include "engine/midi_input.h"
 #include "engine/sync_math.h"

@@ -125,6 +125,34 @@ TEST_F(Manager, LoadPlacesTheCodeOnAParagraphAndBindsItsBackEnd) {
     EXPECT_FALSE(manager_.last_error(2).empty());
 }
 
+// Back ends come from the registry the manager was given: a driver file
+// naming one this build lacks loads, and fails to open with the reason the
+// registry keeps for it; a manager given no registry opens no driver.
+TEST_F(Manager, BackEndsComeFromTheRegistryItWasGiven) {
+    put_driver(file("jack.sed"), {.id = 3, .backend = "jack"});
+    drivers::BackendRegistry lacking_jack;
+    lacking_jack.add_absent("jack", "this build has no JACK back end");
+    DriverManagerOptions registry_options = rig_.options(dir_.path());
+    registry_options.factory = lacking_jack;
+    DriverManagerOptions no_registry = rig_.options(dir_.path());
+    no_registry.factory = nullptr;
+    const struct {
+        const char* what;
+        const DriverManagerOptions& options;
+        const char* reason;
+    } cases[] = {
+        {"a registry without the back end", registry_options, "this build has no JACK back end"},
+        {"no registry", no_registry, "unknown driver back end \"jack\""},
+    };
+    for (const auto& c : cases) {
+        DriverManager manager(c.options);
+        std::vector<uint8_t> block(record_for(file("jack.sed"), 3).memory_size);
+        ASSERT_EQ(manager.drv_load(record_for(file("jack.sed"), 3), {}, block), DRV_LOADED) << c.what;
+        EXPECT_EQ(manager.drv_open(3, nullptr), 0) << c.what;
+        EXPECT_EQ(manager.last_error(3), c.reason) << c.what;
+    }
+}
+
 TEST_F(Manager, DispatchByIdAndToEveryDriverWhereAllowed) {
     load_open("one.sed", {.id = 1});
     load_open("two.sed", {.id = 2});

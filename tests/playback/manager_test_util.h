@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "drivers/recording_backend.h"
+#include "doubles/recording_backend.h"
+#include "drivers/builtin/builtin_backends.h"
 #include "engine/driver_header.h"
 #include "engine/driver_manager.h"
 #include "playback_test_util.h"
@@ -51,9 +52,10 @@ inline void put_driver(const std::filesystem::path& path, const TestDriver& d) {
 }
 
 // Back ends whose name begins with "rec" record (with the behaviour given for
-// that name); every other name gets the program's own back end.
+// that name); every other name gets the back end of this build.
 class RecordingRig {
 public:
+    drivers::BackendRegistry backends = drivers::builtin_backends();
     std::map<std::string, drivers::RecordingBehaviour> behaviours;
     // Every recording back end made, in order, by name; the logs outlive them.
     std::vector<std::pair<std::string, std::shared_ptr<drivers::RecordingLog>>> made;
@@ -72,7 +74,7 @@ public:
         o.retry_pause_ns = 0;
         o.factory = [this](std::string_view name, const drivers::BackendOptions& backend_options)
             -> std::unique_ptr<drivers::DriverBackend> {
-            if (!name.starts_with("rec")) return drivers::make_backend(name, backend_options);
+            if (!name.starts_with("rec")) return backends.make(name, backend_options);
             auto b = std::make_unique<drivers::RecordingBackend>(backend_options,
                                                                  behaviours[std::string(name)]);
             made.emplace_back(std::string(name), b->log());

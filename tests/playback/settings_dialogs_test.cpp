@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../pattern/pattern_page_test_util.h"
+#include "doubles/manual_tempo_source.h"
 #include "model/division_ticks.h"
 #include "engine/clock_engine.h"
 #include "engine/clock_sync.h"

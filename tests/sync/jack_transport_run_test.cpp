@@ -15,7 +15,7 @@
 
 #include "../app/run_program.h"
 #include "../drivers/jack_test_server.h"
-#include "drivers/tempo_source.h"
+#include "drivers/core/tempo_source.h"
 
 namespace kadenzo {
 namespace {

@@ -2,7 +2,7 @@
 // finds the output full is refused (the caller repeats it) rather than
 // waiting, and the input thread sleeps in poll() on the sequencer and a
 // wake-up pipe that DRV_CLOSE uses to end it.
-#include "drivers/alsa_backend.h"
+#include "drivers/alsa/alsa_backend.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,10 +14,16 @@
 #include <utility>
 #include <vector>
 
-#include "drivers/driver_thread.h"
-#include "drivers/file_descriptor.h"
+#include "drivers/core/driver_thread.h"
+#include "drivers/core/file_descriptor.h"
 
 namespace kadenzo::drivers {
+
+namespace {
+void drop_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
+void drop_alsa_library_errors() { snd_lib_error_set_handler(drop_alsa_error); }
 
 AlsaBackend::AlsaBackend(const BackendOptions&) {
     out_ports_.fill(-1);

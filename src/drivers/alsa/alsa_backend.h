@@ -15,12 +15,18 @@
 #include <string>
 #include <thread>
 
-#include "drivers/alsa_codec.h"
-#include "drivers/driver_backend.h"
-#include "drivers/input_queue.h"
-#include "drivers/midi_message.h"
+#include "drivers/alsa/alsa_codec.h"
+#include "drivers/core/driver_backend.h"
+#include "drivers/core/input_queue.h"
+#include "drivers/core/midi_message.h"
 
 namespace kadenzo::drivers {
+
+// The ALSA library writes error lines of its own to standard error (a
+// machine without a sound card gives several, also through SDL's audio).
+// Every back end says why it failed in one line through last_error, so the
+// program drops them before it makes its first back end.
+void drop_alsa_library_errors();
 
 // Input comes from the ports of the last DRV_INPUT_ON mask (port 1 before
 // any); thru echoes what arrives there to the thru ports.

@@ -1,5 +1,5 @@
 // MIDI bytes to and from ALSA sequencer events, through alsa-lib's parser.
-#include "drivers/alsa_codec.h"
+#include "drivers/alsa/alsa_codec.h"
 
 namespace kadenzo::drivers {
 

@@ -1,17 +1,7 @@
-// Back ends by name, and the stand-in for a name this build does not serve.
-#include <time.h>
+// Back ends by name, and the stand-in for a name the registry does not serve.
+#include "drivers/core/backend_registry.h"
 
-#include <mutex>
 #include <utility>
-
-#include "drivers/alsa_backend.h"
-#include "drivers/driver_backend.h"
-#include "drivers/jack_backend.h"
-#include "drivers/monitor_backend.h"
-#include "drivers/recording_backend.h"
-#include "drivers/serial_backend.h"
-#include "drivers/synth_backend.h"
-#include "drivers/wavfile_backend.h"
 
 namespace kadenzo::drivers {
 
@@ -38,35 +28,53 @@ private:
     std::string reason_;
 };
 
-// The ALSA library writes its own error lines (a machine without a sound card
-// gives several, also through SDL's audio) to standard error. Every back end
-// reports why it failed in one line through last_error, so they are dropped.
-void drop_alsa_error(const char*, int, const char*, int, const char*, ...) {}
-
 }  // namespace
 
 std::unique_ptr<DriverBackend> make_refusing_backend(std::string reason) {
     return std::make_unique<RefusingBackend>(std::move(reason));
 }
 
-int64_t steady_now_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+void BackendRegistry::add(std::string name, Maker make) { put({std::move(name), std::move(make), {}}); }
+
+void BackendRegistry::add_absent(std::string name, std::string reason) {
+    put({std::move(name), {}, std::move(reason)});
 }
 
-std::unique_ptr<DriverBackend> make_backend(std::string_view name, const BackendOptions& options) {
-    static std::once_flag alsa_quiet;
-    std::call_once(alsa_quiet, [] { snd_lib_error_set_handler(drop_alsa_error); });
-    if (name == "synth") return std::make_unique<SynthBackend>(options);
-    if (name == "wavfile") return std::make_unique<WavfileBackend>(options);
-    if (name == "monitor") return std::make_unique<MonitorBackend>(options);
-    if (name == "recording") return std::make_unique<RecordingBackend>(options);
-    if (name == "jack") return std::make_unique<JackBackend>(options);
-    if (name == "alsa") return std::make_unique<AlsaBackend>(options);
-    if (name == "serial") return std::make_unique<SerialBackend>(options);
-    // A driver file naming a back end that does not exist loads, but never opens.
-    return make_refusing_backend("unknown driver back end \"" + std::string(name) + "\"");
+void BackendRegistry::put(Entry entry) {
+    for (Entry& e : entries_) {
+        if (e.name == entry.name) {
+            e = std::move(entry);
+            return;
+        }
+    }
+    entries_.push_back(std::move(entry));
+}
+
+const BackendRegistry::Entry* BackendRegistry::find(std::string_view name) const {
+    for (const Entry& e : entries_) {
+        if (e.name == name) return &e;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<DriverBackend> BackendRegistry::make(std::string_view name, const BackendOptions& options) const {
+    const Entry* entry = find(name);
+    if (!entry) return make_refusing_backend("unknown driver back end \"" + std::string(name) + "\"");
+    if (!entry->make) return make_refusing_backend(entry->reason);
+    return entry->make(options);
+}
+
+std::vector<std::string> BackendRegistry::names() const {
+    std::vector<std::string> out;
+    for (const Entry& e : entries_) {
+        if (e.make) out.push_back(e.name);
+    }
+    return out;
+}
+
+bool BackendRegistry::has(std::string_view name) const {
+    const Entry* entry = find(name);
+    return entry && entry->make;
 }
 
 }  // namespace kadenzo::drivers

@@ -1,13 +1,13 @@
 // The call protocol between the program and an interface driver, as a C++
 // interface: one method per function code, results as the driver's AX.
-// Back ends are created by name (the name stored after a driver file's header).
+// Back ends are made by name (the name stored after a driver file's header)
+// through a BackendRegistry (drivers/core/backend_registry.h).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,15 +136,5 @@ protected:
 private:
     std::atomic<bool> answered_{false};
 };
-
-// A back end that never opens and gives `reason` as its last error: for a
-// driver file naming a back end this build does not have, and for a driver
-// whose device did not answer its open in time.
-std::unique_ptr<DriverBackend> make_refusing_backend(std::string reason);
-
-// The back end of that name: "synth", "wavfile", "monitor", "jack", "alsa" or
-// "serial". Any other name gives a back end whose DRV_OPEN fails.
-std::unique_ptr<DriverBackend> make_backend(std::string_view name,
-                                            const BackendOptions& options = {});
 
 }  // namespace kadenzo::drivers

@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "drivers/thread_priority.h"
+#include "drivers/core/thread_priority.h"
 
 namespace kadenzo::drivers {
 

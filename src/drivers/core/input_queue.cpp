@@ -1,6 +1,6 @@
 // The input side of every back end: bytes kept in arrival order and handed to
 // the program through its callback and DRV_READ.
-#include "drivers/input_queue.h"
+#include "drivers/core/input_queue.h"
 
 #include <algorithm>
 #include <utility>

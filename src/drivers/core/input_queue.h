@@ -9,7 +9,7 @@
 #include <deque>
 #include <mutex>
 
-#include "drivers/driver_backend.h"
+#include "drivers/core/driver_backend.h"
 
 namespace kadenzo::drivers {
 

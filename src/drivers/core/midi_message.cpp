@@ -1,5 +1,5 @@
 // MIDI message lengths and the byte-stream assembler.
-#include "drivers/midi_message.h"
+#include "drivers/core/midi_message.h"
 
 namespace kadenzo::drivers {
 

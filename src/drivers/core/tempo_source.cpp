@@ -1,5 +1,5 @@
-// The timebase master's arithmetic and the tempo source twin.
-#include "drivers/tempo_source.h"
+// The timebase master's arithmetic.
+#include "drivers/core/tempo_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,80 +20,6 @@ TransportPosition transport_bbt(double beats, double bpm, double beats_per_bar, 
     p.beat = static_cast<int32_t>(whole_beats) + 1;
     p.tick = static_cast<int32_t>(std::floor((in_bar - whole_beats) * p.ticks_per_beat));
     return p;
-}
-
-SourceState ManualTempoSource::capture(int64_t now_ns, double) {
-    std::lock_guard lock(mutex_);
-    SourceState s = state_;
-    s.beat += static_cast<double>(now_ns - s.at_ns) * s.tempo_bpm / 60e9;
-    s.at_ns = now_ns;
-    return s;
-}
-
-void ManualTempoSource::set_tempo(double bpm, int64_t at_ns) {
-    std::lock_guard lock(mutex_);
-    requested_tempo_ = bpm;
-    requested_at_ns_ = at_ns;
-}
-
-void ManualTempoSource::request_playing(bool playing, int64_t at_ns, double) {
-    std::lock_guard lock(mutex_);
-    requested_playing_ = playing ? 1 : 0;
-    requested_at_ns_ = at_ns;
-}
-
-int ManualTempoSource::peers() const {
-    std::lock_guard lock(mutex_);
-    return peers_;
-}
-
-void ManualTempoSource::set_grid(double tempo_bpm, double beat, int64_t at_ns) {
-    std::lock_guard lock(mutex_);
-    state_.tempo_bpm = tempo_bpm;
-    state_.beat = beat;
-    state_.at_ns = at_ns;
-}
-
-void ManualTempoSource::change_tempo(double tempo_bpm, int64_t at_ns) {
-    {
-        std::lock_guard lock(mutex_);
-        state_.beat += static_cast<double>(at_ns - state_.at_ns) * state_.tempo_bpm / 60e9;
-        state_.at_ns = at_ns;
-        state_.tempo_bpm = tempo_bpm;
-    }
-    if (on_change) on_change();
-}
-
-void ManualTempoSource::set_playing(bool playing, int64_t at_ns) {
-    {
-        std::lock_guard lock(mutex_);
-        state_.playing = playing;
-        state_.playing_at_ns = at_ns;
-    }
-    if (on_change) on_change();
-}
-
-void ManualTempoSource::set_peers(int peers) {
-    {
-        std::lock_guard lock(mutex_);
-        peers_ = peers;
-    }
-    if (on_change) on_change();
-}
-
-double ManualTempoSource::requested_tempo() const {
-    std::lock_guard lock(mutex_);
-    return requested_tempo_;
-}
-
-int ManualTempoSource::requested_playing() const {
-    std::lock_guard lock(mutex_);
-    return requested_playing_;
-}
-
-int64_t ManualTempoSource::requested_at_ns() const {
-    std::lock_guard lock(mutex_);
-    return requested_at_ns_;
 }
 
 }  // namespace kadenzo::drivers

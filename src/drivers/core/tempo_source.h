@@ -1,5 +1,5 @@
 // An outside tempo source the clock follows: an Ableton Link session or the
-// JACK transport, and a twin that tests set by hand. A source reports its
+// JACK transport (the tests' twin is in tests/doubles). A source reports its
 // beat grid and whether it plays, takes tempo and start/stop requests, and
 // tells of changes through a callback on its own thread.
 #pragma once
@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace kadenzo::drivers {
@@ -67,38 +66,6 @@ public:
     // Called on the source's own thread when tempo, peers or start/stop
     // change. Set when the source is made, before its thread runs.
     std::function<void()> on_change;
-};
-
-// The twin: the grid and the playing state are the test's, requests are
-// kept for it to read. Thread-safe like the real sources.
-class ManualTempoSource final : public TempoSource {
-public:
-    SourceState capture(int64_t now_ns, double quantum) override;
-    void set_tempo(double bpm, int64_t at_ns) override;
-    void request_playing(bool playing, int64_t at_ns, double quantum) override;
-    int peers() const override;
-
-    // The test's side. A tempo change keeps the beat at `at_ns`.
-    void set_grid(double tempo_bpm, double beat, int64_t at_ns);
-    void change_tempo(double tempo_bpm, int64_t at_ns);
-    void set_playing(bool playing, int64_t at_ns);
-    void set_peers(int peers);
-    double requested_tempo() const;    // 0 when none was asked
-    int requested_playing() const;     // -1 none, 0 stop, 1 start
-    int64_t requested_at_ns() const;
-
-private:
-    mutable std::mutex mutex_;
-    SourceState state_ = grid_state();
-    static SourceState grid_state() {
-        SourceState s;
-        s.has_grid = true;
-        return s;
-    }
-    int peers_ = 0;
-    double requested_tempo_ = 0.0;
-    int requested_playing_ = -1;
-    int64_t requested_at_ns_ = 0;
 };
 
 }  // namespace kadenzo::drivers

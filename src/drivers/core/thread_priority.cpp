@@ -1,5 +1,5 @@
 // The choice of priority, and the Linux calls behind it.
-#include "drivers/thread_priority.h"
+#include "drivers/core/thread_priority.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -1,7 +1,7 @@
 // The JACK client's life (open, close, the server going away) and the calls
 // of the protocol. Sends only stamp the message with its JACK time and queue
 // it; the process callback (jack_process.cpp) does the rest.
-#include "drivers/jack_backend.h"
+#include "drivers/jack/jack_backend.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <optional>
 #include <utility>
 
-#include "drivers/driver_thread.h"
-#include "drivers/jack_client.h"
+#include "drivers/core/driver_thread.h"
+#include "drivers/jack/jack_client.h"
 
 namespace kadenzo::drivers {
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <thread>
 
-#include "drivers/driver_backend.h"
-#include "drivers/input_queue.h"
-#include "drivers/jack_schedule.h"
-#include "drivers/midi_message.h"
-#include "drivers/mpsc_queue.h"
+#include "drivers/core/driver_backend.h"
+#include "drivers/core/input_queue.h"
+#include "drivers/jack/jack_schedule.h"
+#include "drivers/core/midi_message.h"
+#include "drivers/core/mpsc_queue.h"
 
 namespace kadenzo::drivers {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "drivers/jack_backend.h"
+#include "drivers/jack/jack_backend.h"
 
 namespace kadenzo::drivers {
 

@@ -1,5 +1,5 @@
 // Waiting messages of the JACK back end and their place in a cycle.
-#include "drivers/jack_schedule.h"
+#include "drivers/jack/jack_schedule.h"
 
 #include <algorithm>
 

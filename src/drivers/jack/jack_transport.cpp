@@ -1,13 +1,13 @@
 // JACK transport behind the tempo source interface.
-#include "drivers/jack_transport.h"
+#include "drivers/jack/jack_transport.h"
 
 #include <jack/jack.h>
 #include <jack/transport.h>
 
 #include <atomic>
 
-#include "drivers/driver_backend.h"  // steady_now_ns
-#include "drivers/jack_client.h"
+#include "drivers/core/driver_backend.h"  // steady_now_ns
+#include "drivers/jack/jack_client.h"
 
 namespace kadenzo::drivers {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "drivers/tempo_source.h"
+#include "drivers/core/tempo_source.h"
 
 namespace kadenzo::drivers {
 

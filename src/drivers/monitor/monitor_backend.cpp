@@ -2,7 +2,7 @@
 // waits for a writer or a reader; the input thread sleeps in poll() on the
 // input pipe and a wake-up pipe (through which DRV_CLOSE ends it and new log
 // lines ask to be written), and writes the log a moment after lines came.
-#include "drivers/monitor_backend.h"
+#include "drivers/monitor/monitor_backend.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,8 +18,8 @@
 #include <ctime>
 #include <utility>
 
-#include "drivers/driver_thread.h"
-#include "drivers/file_descriptor.h"
+#include "drivers/core/driver_thread.h"
+#include "drivers/core/file_descriptor.h"
 
 namespace kadenzo::drivers {
 

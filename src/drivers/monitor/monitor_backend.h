@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "drivers/driver_backend.h"
-#include "drivers/input_queue.h"
+#include "drivers/core/driver_backend.h"
+#include "drivers/core/input_queue.h"
 
 namespace kadenzo::drivers {
 

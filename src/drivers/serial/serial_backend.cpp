@@ -2,7 +2,7 @@
 // and a reader thread that passes input on (and echoes it for thru). Both
 // sleep in the kernel; DRV_CLOSE wakes them through a condition variable and
 // a wake-up pipe.
-#include "drivers/serial_backend.h"
+#include "drivers/serial/serial_backend.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,9 +15,9 @@
 #include <cstring>
 #include <utility>
 
-#include "drivers/driver_thread.h"
-#include "drivers/file_descriptor.h"
-#include "drivers/serial_port.h"
+#include "drivers/core/driver_thread.h"
+#include "drivers/core/file_descriptor.h"
+#include "drivers/serial/serial_port.h"
 
 namespace kadenzo::drivers {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "drivers/driver_backend.h"
-#include "drivers/input_queue.h"
-#include "drivers/midi_message.h"
+#include "drivers/core/driver_backend.h"
+#include "drivers/core/input_queue.h"
+#include "drivers/core/midi_message.h"
 
 namespace kadenzo::drivers {
 

@@ -1,7 +1,7 @@
 // Serial device set-up. The speed 31250 is none of the standard rates, so it
 // is set through termios2 and BOTHER; <asm/termbits.h> clashes with
 // <termios.h>, which is why this file keeps to the kernel's own interface.
-#include "drivers/serial_port.h"
+#include "drivers/serial/serial_port.h"
 
 #include <asm/termbits.h>
 #include <fcntl.h>

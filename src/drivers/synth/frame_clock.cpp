@@ -1,9 +1,9 @@
 // The frame/time mapping of the sound-card synthesizer.
-#include "drivers/frame_clock.h"
+#include "drivers/synth/frame_clock.h"
 
 #include <algorithm>
 
-#include "drivers/synth_renderer.h"
+#include "drivers/synth/synth_renderer.h"
 
 namespace kadenzo::drivers {
 

@@ -2,7 +2,7 @@
 // block and keeps the frame clock in step with the device's pace; a
 // machine without a sound card fails DRV_OPEN at once ("dummy" and "disk"
 // output drivers are no device).
-#include "drivers/synth_backend.h"
+#include "drivers/synth/synth_backend.h"
 
 #include <SDL.h>
 

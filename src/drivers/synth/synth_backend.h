@@ -10,10 +10,10 @@
 #include <shared_mutex>
 #include <string>
 
-#include "drivers/frame_clock.h"
-#include "drivers/midi_message.h"
-#include "drivers/synth_output.h"
-#include "drivers/synth_renderer.h"
+#include "drivers/synth/frame_clock.h"
+#include "drivers/core/midi_message.h"
+#include "drivers/synth/synth_output.h"
+#include "drivers/synth/synth_renderer.h"
 
 namespace kadenzo::drivers {
 

@@ -1,5 +1,5 @@
 // The shared part of the synthesizer back ends.
-#include "drivers/synth_output.h"
+#include "drivers/synth/synth_output.h"
 
 #include <utility>
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "drivers/driver_backend.h"
-#include "drivers/midi_message.h"
-#include "drivers/synth_renderer.h"
+#include "drivers/core/driver_backend.h"
+#include "drivers/core/midi_message.h"
+#include "drivers/synth/synth_renderer.h"
 
 namespace kadenzo::drivers {
 

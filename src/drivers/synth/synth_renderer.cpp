@@ -1,6 +1,6 @@
 // FluidSynth behind a queue of timed messages. Rendering is split at message
 // frames, so a note starts in the 64-frame block that holds its frame.
-#include "drivers/synth_renderer.h"
+#include "drivers/synth/synth_renderer.h"
 
 #include <fluidsynth.h>
 #include <glib.h>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/midi_message.h"
+#include "drivers/core/midi_message.h"
 
 // FluidSynth's types, kept out of the users of this header.
 struct _fluid_hashtable_t;

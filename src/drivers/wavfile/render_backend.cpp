@@ -1,6 +1,6 @@
 // The offline render's synthesizer. Only the render's one thread calls it, so
 // it needs no lock of its own.
-#include "drivers/render_backend.h"
+#include "drivers/wavfile/render_backend.h"
 
 #include <algorithm>
 #include <optional>

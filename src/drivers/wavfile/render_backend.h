@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "drivers/midi_message.h"
-#include "drivers/synth_output.h"
-#include "drivers/wav_writer.h"
+#include "drivers/core/midi_message.h"
+#include "drivers/synth/synth_output.h"
+#include "drivers/wavfile/wav_writer.h"
 
 namespace kadenzo::drivers {
 

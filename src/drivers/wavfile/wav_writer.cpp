@@ -1,6 +1,6 @@
 // WAV writing with explicit little-endian fields and POSIX writes, so the
 // header patch lands on disk at once, without a second buffer to flush.
-#include "drivers/wav_writer.h"
+#include "drivers/wavfile/wav_writer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

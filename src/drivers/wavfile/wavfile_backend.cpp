@@ -3,7 +3,7 @@
 // ring-out and finishes the file, so no thread of its own is needed and the
 // file grows with the music. While no recording runs, the idle time is left
 // out of the renderer's timeline instead of being rendered.
-#include "drivers/wavfile_backend.h"
+#include "drivers/wavfile/wavfile_backend.h"
 
 #include <algorithm>
 #include <cstdio>

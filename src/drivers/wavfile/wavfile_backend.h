@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "drivers/midi_message.h"
-#include "drivers/synth_output.h"
-#include "drivers/synth_renderer.h"
-#include "drivers/wav_writer.h"
+#include "drivers/core/midi_message.h"
+#include "drivers/synth/synth_output.h"
+#include "drivers/synth/synth_renderer.h"
+#include "drivers/wavfile/wav_writer.h"
 
 namespace kadenzo::drivers {
 

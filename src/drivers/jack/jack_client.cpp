@@ -1,6 +1,6 @@
 // The JACK library's output goes nowhere: every failure that matters comes
 // back to the program as a status and is reported by it, once.
-#include "drivers/jack_client.h"
+#include "drivers/jack/jack_client.h"
 
 namespace kadenzo::drivers {
 
