@@ -8,28 +8,9 @@
 
 namespace kadenzo::drivers {
 
-RenderBackend::RenderBackend(BackendOptions options) : options_(std::move(options)) {
-    if (!options_.clock) options_.clock = steady_now_ns;
-}
+RenderBackend::RenderBackend(BackendOptions options) : OfflineSynth(std::move(options), SAMPLE_RATE) {}
 
 RenderBackend::~RenderBackend() { close(); }
-
-int RenderBackend::open(const void*) {
-    if (renderer_) return 1;
-    error_.clear();
-    auto renderer = std::make_unique<SynthRenderer>(SAMPLE_RATE);
-    if (!renderer->ok()) return fail("the synthesizer could not be created");
-    std::string error;
-    const std::filesystem::path bank = bank_file(options_);
-    auto font = read_bank_file(bank, error);
-    if (!font || !renderer->load_soundfont(*font, error)) return fail(error);
-    renderer->set_percussion(percussion_);
-    renderer_ = std::move(renderer);
-    assembler_ = MidiAssembler{};
-    open_ns_ = options_.clock();
-    open_ = true;
-    return 1;
-}
 
 int RenderBackend::close() {
     renderer_.reset();
@@ -46,7 +27,7 @@ bool RenderBackend::render(float* stereo, int frames) {
 int64_t RenderBackend::position() const { return renderer_ ? renderer_->position() : 0; }
 
 int64_t RenderBackend::frame_at(int64_t due_ns) const {
-    return std::max<int64_t>(0, ns_to_frames(due_ns - open_ns_, SAMPLE_RATE));
+    return std::max<int64_t>(0, timeline_frame(due_ns));
 }
 
 int RenderBackend::send(const MidiMessage& message, uint16_t port_mask, int64_t due_ns) {

@@ -11,13 +11,12 @@
 #include <functional>
 #include <string>
 
-#include "drivers/core/midi_message.h"
-#include "drivers/synth/synth_output.h"
+#include "drivers/wavfile/offline_synth.h"
 #include "drivers/wavfile/wav_writer.h"
 
 namespace kadenzo::drivers {
 
-class RenderBackend final : public SynthOutput {
+class RenderBackend final : public OfflineSynth {
 public:
     static constexpr int SAMPLE_RATE = WAV_SAMPLE_RATE;
     static constexpr int BLOCK_FRAMES = 64;
@@ -29,7 +28,6 @@ public:
     explicit RenderBackend(BackendOptions options);
     ~RenderBackend() override;
 
-    int open(const void* params) override;
     int close() override;
     int send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) override;
     std::string last_error() const override { return error_; }
@@ -44,10 +42,6 @@ public:
 private:
     int send(const MidiMessage& message, uint16_t port_mask, int64_t due_ns) override;
     void exclusive(const std::function<void()>& change) override { change(); }
-
-    BackendOptions options_;
-    MidiAssembler assembler_;
-    int64_t open_ns_ = 0;
 };
 
 }  // namespace kadenzo::drivers

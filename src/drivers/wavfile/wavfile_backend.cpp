@@ -12,13 +12,7 @@
 
 namespace kadenzo::drivers {
 
-namespace {
-constexpr int RENDER_CHUNK = 4096;
-}
-
-WavfileBackend::WavfileBackend(BackendOptions options) : options_(std::move(options)) {
-    if (!options_.clock) options_.clock = steady_now_ns;
-}
+WavfileBackend::WavfileBackend(BackendOptions options) : OfflineSynth(std::move(options), SAMPLE_RATE) {}
 
 WavfileBackend::~WavfileBackend() { close(); }
 
@@ -33,27 +27,6 @@ std::filesystem::path WavfileBackend::take_path(const std::filesystem::path& dir
         // A folder that cannot be looked into ends the search: the open says why.
         if (ec || status.type() == std::filesystem::file_type::not_found) return dir / name;
     }
-}
-
-int WavfileBackend::open(const void*) {
-    device_answered();  // no device: the open only reads the SoundFont
-    std::lock_guard lock(mutex_);
-    if (renderer_) return 1;
-    error_.clear();
-    auto renderer = std::make_unique<SynthRenderer>(SAMPLE_RATE);
-    if (!renderer->ok()) return fail("the synthesizer could not be created");
-    std::string error;
-    const std::filesystem::path bank = bank_file(options_);
-    auto font = read_bank_file(bank, error);
-    if (!font || !renderer->load_soundfont(*font, error)) return fail(error);
-    renderer->set_percussion(percussion_);
-    renderer_ = std::move(renderer);
-    assembler_ = MidiAssembler{};
-    scratch_.assign(2 * RENDER_CHUNK, 0.0f);
-    open_ns_ = options_.clock();
-    skipped_frames_ = 0;
-    open_ = true;
-    return 1;
 }
 
 int WavfileBackend::close() {
@@ -72,7 +45,7 @@ void WavfileBackend::playing(bool on, int64_t at_ns) {
     if (on) start_take(at_ns);
 }
 
-int64_t WavfileBackend::frame_at(int64_t ns) const { return ns_to_frames(ns - open_ns_, SAMPLE_RATE) - skipped_frames_; }
+int64_t WavfileBackend::frame_at(int64_t ns) const { return timeline_frame(ns); }
 
 // The messages left from idle time are applied unrecorded, and whatever they
 // left sounding (a note previewed while stopped) is cut; then the timeline is

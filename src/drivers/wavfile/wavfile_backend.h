@@ -13,14 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "drivers/core/midi_message.h"
-#include "drivers/synth/synth_output.h"
 #include "drivers/synth/synth_renderer.h"
+#include "drivers/wavfile/offline_synth.h"
 #include "drivers/wavfile/wav_writer.h"
 
 namespace kadenzo::drivers {
 
-class WavfileBackend final : public SynthOutput {
+class WavfileBackend final : public OfflineSynth {
 public:
     static constexpr int SAMPLE_RATE = WAV_SAMPLE_RATE;
     // Rendering stays this far behind the newest message, so a message that
@@ -34,7 +33,6 @@ public:
     explicit WavfileBackend(BackendOptions options);
     ~WavfileBackend() override;
 
-    int open(const void* params) override;
     int close() override;
     int send_byte(uint8_t byte, uint16_t port_mask, int64_t due_ns) override;
     std::string last_error() const override;
@@ -59,18 +57,17 @@ private:
     // The take is gone: the file is removed, the error kept and the user told.
     void lose_take(const std::string& reason);
 
-    BackendOptions options_;
-    mutable std::mutex mutex_;  // everything below, and the renderer, bank and mode of SynthOutput
+    // Rendered at most this many frames at a time.
+    static constexpr int RENDER_CHUNK = 4096;
+
+    // Everything below, and what the bases keep: the renderer, bank, mode,
+    // assembler and the frames left out of the timeline.
+    mutable std::mutex mutex_;
     WavWriter wav_;
     std::string take_name_;
     std::filesystem::path take_folder_;
     int next_take_ = 1;  // in take_folder_; a take in another folder counts from 1 there
-    MidiAssembler assembler_;
-    int64_t open_ns_ = 0;
-    // Idle time left out of the renderer's timeline: frame = time since
-    // DRV_OPEN in frames, less the frames skipped.
-    int64_t skipped_frames_ = 0;
-    std::vector<float> scratch_;
+    std::vector<float> scratch_ = std::vector<float>(2 * RENDER_CHUNK);
     std::vector<DriverNotice> notices_;
 };
 
