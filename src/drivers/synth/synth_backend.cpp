@@ -5,9 +5,11 @@
 #include "drivers/synth/synth_backend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -17,6 +19,26 @@ namespace {
 
 bool is_real_output(const char* driver) {
     return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
+}
+
+void drop_alsa_line(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL's audio through ALSA lets the ALSA library write error lines of its own
+// to standard error (a machine without a sound card gives several), where
+// the back end says why it failed in one line. The library is looked up
+// rather than linked, so that the synthesizer needs no ALSA package (a build
+// may have no ALSA back end, which otherwise drops them); SDL loads the same
+// library, which keeps the handler set here.
+void drop_alsa_lines_of_sdl_audio() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set_handler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set_handler) set_handler(drop_alsa_line);
+    });
 }
 
 }  // namespace
@@ -52,6 +74,7 @@ int SynthBackend::open(const void*) {
 }
 
 int SynthBackend::open_device() {
+    drop_alsa_lines_of_sdl_audio();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return fail(std::string("no audio output: ") + SDL_GetError());
     }
