@@ -236,6 +236,7 @@ TEST_F(InstalledProgramTest, StartedFromAnEmptyDirectoryItUsesTheSettingsFolder)
     EXPECT_EQ(read(work / "song.kdz").substr(0, 2), std::string("\x04\xB2", 2));  // a version-2 document
 }
 
+#if KADENZO_WITH_FLUIDSYNTH
 // With the WAV driver installed, a play is saved where the user works (the
 // folder the program was started in), not in the settings folder.
 TEST_F(InstalledProgramTest, AWavTakeIsSavedInTheFolderTheProgramWasStartedIn) {
@@ -248,6 +249,7 @@ TEST_F(InstalledProgramTest, AWavTakeIsSavedInTheFolderTheProgramWasStartedIn) {
     EXPECT_GT(fs::file_size(work / "kadenzo-001.wav"), 44u * 1000) << r.output;
     for (const auto& e : fs::directory_iterator(settings())) EXPECT_NE(e.path().extension(), ".wav") << e.path();
 }
+#endif
 
 // A settings folder that cannot be made is named in one line; the program
 // still starts, with the driver of the data directory (here one whose
@@ -267,6 +269,7 @@ TEST_F(InstalledProgramTest, ASettingsFolderThatCannotBeMadeLeavesTheDataDirecto
     EXPECT_NE(read(work / "kadenzo-midi.log").find("# opened"), std::string::npos);  // the monitor played
 }
 
+#if KADENZO_WITH_FLUIDSYNTH
 // The render finds the settings folder and the data directory as the
 // window does, so it works from any directory.
 TEST_F(InstalledProgramTest, TheRenderUsesTheSettingsFolderFromAnyDirectory) {
@@ -277,6 +280,17 @@ TEST_F(InstalledProgramTest, TheRenderUsesTheSettingsFolderFromAnyDirectory) {
     EXPECT_GT(fs::file_size(work / "song.wav"), 44u);
     EXPECT_TRUE(fs::is_regular_file(settings() / "kadenzo.ibk"));
 }
+#else
+// A build without the synthesizer refuses the render in one line and
+// writes nothing.
+TEST_F(InstalledProgramTest, WithoutTheSynthesizerTheRenderIsRefusedInOneLine) {
+    fs::copy_file(*prefix_ / "share/kadenzo/defaults.kdz", work / "song.kdz");
+    const ProgramRun r = run({"--render-wav", "song.wav", "--pattern", "1", "song.kdz"});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_EQ(r.output, "kadenzo: this build has no synthesizer back end\n");
+    EXPECT_FALSE(fs::exists(work / "song.wav"));
+}
+#endif
 
 // Without a usable home (none at all, or a file in its place) there is no
 // settings folder, and the render, as the window does, takes the driver of

@@ -101,6 +101,7 @@ TEST_F(ProgramRunTest, ABeatDrawnOnThePatternPagePlays) {
     EXPECT_FALSE(black(beat, 241, 273));
 }
 
+#if KADENZO_WITH_FLUIDSYNTH
 // The largest left-channel sample size in [from, to) of a 16-bit stereo WAV
 // file's samples (header skipped).
 int peak(const std::vector<int16_t>& left, std::size_t from, std::size_t to) {
@@ -143,6 +144,7 @@ TEST_F(ProgramRunTest, ABeatDrawnOnThePatternPageSoundsInTimeThroughTheSynthesiz
         EXPECT_GT(peak(left, t, t + 5 * ms), 3 * peak(left, t - 40 * ms, t - 2 * ms)) << "beat " << beat;
     }
 }
+#endif
 
 // Under a file-size limit smaller than a document (ulimit -f 20), Alt-S over
 // the loaded document fails like any failed write: no SIGXFSZ, the old file
@@ -170,6 +172,7 @@ TEST_F(ProgramRunTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
+#if KADENZO_WITH_FLUIDSYNTH
 // A box over the pattern page, seen in a shot: the margin inside its left
 // side (x 174) is blank from y 155 to 205, where the grid has lines.
 bool box_over_grid(const platform::Picture& p) {
@@ -236,6 +239,7 @@ TEST_F(ProgramRunTest, TheReasonTheDriverDidNotOpenIsPrinted) {
     EXPECT_NE(rest.find("gone.sf2 (named in "), std::string::npos) << rest;
     EXPECT_NE(rest.find("kadenzo.ibk): No such file or directory"), std::string::npos) << rest;
 }
+#endif
 
 TEST_F(ProgramRunTest, TerminationSignalEndsTheRunInOrder) {
     const std::string d = dir.string();
