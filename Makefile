@@ -1,7 +1,7 @@
 # The two set-up commands: `make run` and `make test` (see README.md).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-tsan build build-test bench deps deps-test clean install
+.PHONY: run test test-tsan test-reduced build build-test bench deps deps-test clean install
 PREFIX ?= $(HOME)/.local
 
 deps:
@@ -47,8 +47,16 @@ test-tsan: deps-test
 	cmake --build build-tsan -j $(JOBS) --target threaded_tests
 	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS)
 
+# A build without the optional back ends (JACK, ALSA, FluidSynth): it must
+# configure, build and pass the tests of what it has. Not part of `make
+# test`: from a cold compiler cache it costs minutes, not seconds.
+test-reduced: deps-test
+	cmake -S . -B build-reduced -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" -DKADENZO_TESTS=ON -DKADENZO_BENCH=OFF -DKADENZO_WITH_JACK=OFF -DKADENZO_WITH_ALSA=OFF -DKADENZO_WITH_FLUIDSYNTH=OFF
+	cmake --build build-reduced -j $(JOBS)
+	cd build-reduced && ctest --output-on-failure -j $(TEST_JOBS)
+
 install: build
 	cmake --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-test build-tsan
+	rm -rf build build-test build-tsan build-reduced
