@@ -50,6 +50,13 @@ SynthBackend::SynthBackend(BackendOptions options) : options_(std::move(options)
 SynthBackend::~SynthBackend() { close(); }
 
 int SynthBackend::open(const void*) {
+    // The driver manager may open on a thread of its own, which SDL does not
+    // know: the error text SDL keeps for that thread would be left behind
+    // when it ends, so it is given back on the way out (the reason was
+    // copied into error_ already).
+    struct ThreadErrorText {
+        ~ThreadErrorText() { SDL_TLSCleanup(); }
+    } release_thread_error_text;
     std::unique_lock life(life_mutex_);
     if (open_) return 1;
     error_.clear();
